@@ -1,0 +1,10 @@
+#pragma once
+// The rules a new user's nick, full name and password must pass.
+
+#include <QString>
+#include <QStringList>
+
+// The first refusal of a new user's nick, full name and password (empty when
+// they pass). `existingNicks` is the login window's nick list.
+QString NewUserRefusal(const QString& nick, const QString& fullName, const QString& password,
+                       const QString& repeat, const QStringList& existingNicks);
