@@ -4,10 +4,10 @@
 // same collator. Also the growth of the load from 1,000 to 1,000,000 records.
 
 #include "config/app_config.h"
-#include "exercise/program_state.h"
 #include "records/number_range.h"
 #include "records/result_record.h"
 #include "records/ui/form11_records.h"
+#include "session/program_state.h"
 
 #include <QApplication>
 #include <QCollator>

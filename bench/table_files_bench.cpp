@@ -4,9 +4,9 @@
 // legacy table of 100,000 records against copying it once with cp.
 
 #include "config/app_config.h"
-#include "exercise/program_state.h"
 #include "records/number_range.h"
 #include "records/result_record.h"
+#include "session/program_state.h"
 
 #include <QCoreApplication>
 #include <QDir>

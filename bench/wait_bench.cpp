@@ -19,11 +19,11 @@
 #include "app/program_windows.h"
 #include "config/app_config.h"
 #include "exercise/exercise_state.h"
-#include "exercise/program_state.h"
 #include "exercise/ui/exercise_controller.h"
 #include "platform/dialogs.h"
 #include "platform/sound_player.h"
 #include "records/ui/form11_records.h"
+#include "session/program_state.h"
 #include "util/files.h"
 
 #include <QApplication>

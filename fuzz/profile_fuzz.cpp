@@ -5,8 +5,8 @@
 
 #include "accounts/user_profile.h"
 #include "config/app_config.h"
-#include "exercise/program_state.h"
 #include "platform/errors.h"
+#include "session/program_state.h"
 
 namespace {
 

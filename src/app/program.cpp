@@ -1,8 +1,8 @@
 #include "app/program.h"
 
 #include "app/program_windows.h"
-#include "exercise/program_state.h"
 #include "platform/sound_player.h"
+#include "session/program_state.h"
 #include "ui/qt_dialogs.h"
 #include "ui/spoken_notice.h"
 

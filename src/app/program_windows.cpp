@@ -9,12 +9,12 @@
 #include "app/form3_about.h"
 #include "config/app_config.h"
 #include "exercise/exercise.h"
-#include "exercise/program_state.h"
 #include "exercise/ui/exercise_controller.h"
 #include "records/ui/form10_summary.h"
 #include "records/ui/form11_records.h"
 #include "records/ui/form12_range.h"
 #include "records/ui/form8_statistics.h"
+#include "session/program_state.h"
 
 namespace {
 

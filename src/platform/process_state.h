@@ -1,7 +1,7 @@
 #pragma once
 // Where the parts of the program's process-wide state are reached from. Each
 // layer names its own parts (the configuration, the current user, the range,
-// the exercise); one ProgramState (exercise/program_state.h) owns them all and
+// the exercise); one ProgramState (session/program_state.h) owns them all and
 // installs each part here for as long as it lives. The program makes one at
 // start, and every test makes its own, so nothing carries over between them.
 

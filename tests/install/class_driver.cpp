@@ -17,7 +17,6 @@
 #include "accounts/current_user.h"
 #include "accounts/password_digest.h"
 #include "config/app_config.h"
-#include "exercise/program_state.h"
 #include "exercise/scoring.h"
 #include "keeper/class_folder_access.h"
 #include "platform/config_store.h"
@@ -26,6 +25,7 @@
 #include "platform/folder_lock.h"
 #include "records/number_range.h"
 #include "records/result_record.h"
+#include "session/program_state.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -8,8 +8,8 @@
 
 #include "accounts/password_digest.h"
 #include "config/app_config.h"
-#include "exercise/program_state.h"
 #include "platform/process_state.h"
+#include "session/program_state.h"
 #include "support/test_env.h"
 
 #include <QDir>

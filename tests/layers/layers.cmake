@@ -11,9 +11,9 @@ cmake_minimum_required(VERSION 3.18)
 
 # Folder -> rank: a folder may include folders of a lower rank, and its own.
 set(ranks
-  platform 0  util 1  config 2  accounts 3  records 4  keeper 5  exercise 6  export 7  ui 8
-  accounts/ui 9  records/ui 9  exercise/ui 9  admin/ui 9  app 10)
-set(logic platform util config accounts records keeper exercise export)
+  platform 0  util 1  config 2  accounts 3  records 4  keeper 5  exercise 6  export 7  session 8
+  ui 9  accounts/ui 10  records/ui 10  exercise/ui 10  admin/ui 10  app 11)
+set(logic platform util config accounts records keeper exercise export session)
 set(forbidden_in_logic "Qt6::Gui|Qt6::Widgets|JPEG::JPEG|Qt6::Test")
 
 set(failures "")

@@ -1,8 +1,8 @@
 #include "test_env.h"
 
 #include "config/app_config.h"
-#include "exercise/program_state.h"
 #include "platform/program_quit.h"
+#include "session/program_state.h"
 #include "util/files.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // machine store in a temporary directory, and its own program state.
 
 #include "accounts/ui/account_parts.h"
-#include "exercise/program_state.h"
+#include "session/program_state.h"
 
 #include <QByteArray>
 #include <QString>

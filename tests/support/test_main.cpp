@@ -1,7 +1,7 @@
 // Test entry: widgets run on the offscreen platform, so tests need no display.
 // The tests of the logic run without widgets (ZELVO_TEST_WIDGETS unset).
 
-#include "exercise/program_state.h"
+#include "session/program_state.h"
 
 #include <gtest/gtest.h>
 #ifdef ZELVO_TEST_WIDGETS

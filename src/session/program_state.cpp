@@ -1,4 +1,4 @@
-#include "exercise/program_state.h"
+#include "session/program_state.h"
 
 #include "keeper/keeper_client.h"
 #include "platform/handler_guard.h"

@@ -3,7 +3,7 @@
 // are reported while start-up goes on.
 
 #include "config/app_config.h"
-#include "exercise/program_state.h"
+#include "session/program_state.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
 #include "util/files.h"
