@@ -9,10 +9,6 @@ inline const QString kAdminNick = QStringLiteral("ADM");
 // True for the administrator's nick (letter case counts).
 bool IsAdminNick(const QString& nick);
 
-// The message where a step needs a logged-in user and nobody is.
-inline const QString kLoginNeededMessage =
-    QStringLiteral("Необходимо зайти с каким-нибудь именем (создайте пользователя)");
-
 struct CurrentUser {
     QString nick;
     UserProfile profile;
@@ -31,12 +27,3 @@ void ClearCurrentUser();
 // Adds an exercise's seconds and points to the current user's totals (wrapping
 // at 32 bits); the next save of the totals stores them.
 void AddToCurrentTotals(qint32 seconds, qint32 points);
-
-// The main window's login states, implemented by the main window.
-class LoginStates {
-  public:
-    virtual ~LoginStates() = default;
-    virtual void ShowLoggedOutMenus() = 0;
-    virtual void ShowAdminMenus() = 0;
-    virtual void ShowPupilMenus() = 0;
-};

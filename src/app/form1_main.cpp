@@ -1,5 +1,6 @@
 #include "app/form1_main.h"
 
+#include "accounts/current_user.h"
 #include "accounts/ui/form4_login.h"
 #include "accounts/ui/form6_new_user.h"
 #include "accounts/ui/form7_password.h"

@@ -2,7 +2,7 @@
 // The main window: the example, the answer field, the keypad, score, clock,
 // user labels and the menu bar.
 
-#include "accounts/current_user.h"
+#include "accounts/ui/login_states.h"
 #include "exercise/ui/exercise_controls.h"
 
 #include <QMainWindow>

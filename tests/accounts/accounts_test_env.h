@@ -5,6 +5,7 @@
 
 #include "accounts/current_user.h"
 #include "accounts/login_nicks.h"
+#include "accounts/ui/login_states.h"
 #include "support/file_size_limit.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"

@@ -3,6 +3,7 @@
 #include "accounts/current_user.h"
 #include "accounts/password_digest.h"
 #include "accounts/ui/key_press.h"
+#include "accounts/ui/login_states.h"
 #include "keeper/class_folder_access.h"
 #include "keeper/pending_results.h"
 #include "platform/config_store.h"

@@ -6,6 +6,7 @@
 #include "keeper/class_folder_access.h"
 #include "platform/dialogs.h"
 #include "platform/handler_guard.h"
+#include "ui/common_messages.h"
 #include "ui/control_factory.h"
 
 #include <QGridLayout>

@@ -13,6 +13,7 @@
 #include "platform/sound_player.h"
 #include "records/number_range.h"
 #include "records/result_record.h"
+#include "ui/common_messages.h"
 #include "ui/control_factory.h"
 #include "ui/spoken_notice.h"
 #include "util/files.h"

@@ -1,9 +1,9 @@
 #include "records/ui/form8_statistics.h"
 
-#include "accounts/current_user.h"
 #include "keeper/class_folder_access.h"
 #include "platform/dialogs.h"
 #include "records/statistics_text.h"
+#include "ui/common_messages.h"
 #include "ui/control_factory.h"
 #include "util/text.h"
 

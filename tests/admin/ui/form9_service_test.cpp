@@ -4,6 +4,7 @@
 #include "accounts/current_user.h"
 #include "accounts/password_digest.h"
 #include "accounts/ui/form4_login.h"
+#include "accounts/ui/login_states.h"
 #include "accounts/user_profile.h"
 #include "admin/ui/form9_service.h"
 #include "config/app_config.h"
