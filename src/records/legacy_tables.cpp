@@ -60,8 +60,10 @@ template <typename Fill> void ReplaceRecords(const QString& target, Fill fill)
 void CopyAsCurrentFormat(RecordFile& in, qint64 count, RecordFile& out)
 {
     QByteArray block;
-    QByteArray converted(qsizetype(kRecordsPerTransfer) * kResultRecordSize, '\0');
-    while (count > 0 && in.readRecords(block, int(std::min<qint64>(count, kRecordsPerTransfer)))) {
+    // A buffer for one transfer, no larger than the table needs.
+    const qint64 perTransfer = std::min<qint64>(count, kRecordsPerTransfer);
+    QByteArray converted(qsizetype(perTransfer) * kResultRecordSize, '\0');
+    while (count > 0 && in.readRecords(block, int(std::min(count, perTransfer)))) {
         const qsizetype got = block.size() / kLegacyResultRecordSize;
         // Only the first 776 bytes of each record are written: `errors` stays 0.
         const char* from = block.constData();

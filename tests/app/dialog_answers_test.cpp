@@ -63,12 +63,6 @@ class RealBoxesCountingTheEnd : public Dialogs {
     int endRequests = 0;
 };
 
-// Installs the program's own dialogs for one scope.
-struct QtDialogsInstalled {
-    QtDialogsInstalled() { setDialogs(&QtDialogs()); }
-    ~QtDialogsInstalled() { setDialogs(nullptr); }
-};
-
 class DialogAnswersTest : public ProgramTest {
   protected:
     static UserProfile Anna(const QString& digest)

@@ -12,6 +12,7 @@
 #include "app/form3_about.h"
 #include "app/program_windows.h"
 #include "exercise/ui/exercise_controller.h"
+#include "platform/dialogs.h"
 #include "platform/sound_player.h"
 #include "records/ui/form10_summary.h"
 #include "records/ui/form11_records.h"
@@ -20,6 +21,7 @@
 #include "session/program_state.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_env.h"
+#include "ui/qt_dialogs.h"
 #include "util/files.h"
 
 // The program as it starts: a state of its own, the start-up steps, then the
@@ -47,4 +49,10 @@ class ProgramTest : public ZelvoTest {
     }
 
     ScriptedDialogs dialogs;
+};
+
+// Installs the program's own boxes for one scope.
+struct QtDialogsInstalled {
+    QtDialogsInstalled() { setDialogs(&QtDialogs()); }
+    ~QtDialogsInstalled() { setDialogs(nullptr); }
 };

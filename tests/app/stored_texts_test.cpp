@@ -25,12 +25,6 @@ struct Name {
     QString fullName;
 };
 
-// Installs the program's own boxes for one scope.
-struct QtDialogsInstalled {
-    QtDialogsInstalled() { setDialogs(&QtDialogs()); }
-    ~QtDialogsInstalled() { setDialogs(nullptr); }
-};
-
 class StoredTextsTest : public ProgramTest {
   protected:
     void SetUp() override

@@ -1,5 +1,6 @@
 // The exports of a class folder: known files in, CSV bytes and messages out.
 
+#include "csv_headers.h"
 #include "export/class_export.h"
 #include "export/csv.h"
 #include "export_fixture.h"
@@ -20,10 +21,6 @@
 namespace {
 
 const QString kLong = QString(255, QChar(0x042F)); // 255 times "Я"
-const QByteArray kRecordsHeader = R"("NikName";"ФИО";"Time";"кол-во";"Дата";"Ошибок")"
-                                  "\r\n";
-const QByteArray kSummaryHeader = R"("НИК";"ФИО";"Всего очков";"Всего времени";"Время")"
-                                  "\r\n";
 const QStringList kRanges = {"9", "20", "99", "999"};
 
 TEST(CsvTest, TextsAreAlwaysQuotedNumbersOnlyWhenTheyMustBe)

@@ -1,6 +1,7 @@
 // The zelvo-export program itself, run as a separate process: exit codes,
 // standard output and standard error.
 
+#include "csv_headers.h"
 #include "export_fixture.h"
 
 #include "accounts/password_digest.h"
@@ -15,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QByteArray kSummaryHeader = R"("НИК";"ФИО";"Всего очков";"Всего времени";"Время")"
-                                  "\r\n";
-const QByteArray kRecordsHeader = R"("NikName";"ФИО";"Time";"кол-во";"Дата";"Ошибок")"
-                                  "\r\n";
 
 struct Outcome {
     int exitCode = -1;

@@ -4,6 +4,7 @@
 #include "keeper/keeper_protocol.h"
 
 #include "accounts/user_profile.h"
+#include "op_request.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,13 +161,6 @@ class KeeperProcessTest : public ::testing::Test {
     int fd_ = -1;
 };
 
-KeeperRequest Request(KeeperOp op)
-{
-    KeeperRequest request;
-    request.op = op;
-    return request;
-}
-
 } // namespace
 
 TEST_F(KeeperProcessTest, AnswersWithNothingOfItsCallerLeft)
@@ -174,11 +168,11 @@ TEST_F(KeeperProcessTest, AnswersWithNothingOfItsCallerLeft)
     if (!makeFolder(02770))
         GTEST_SKIP() << "the class folder cannot be given to root here";
     start();
-    const std::optional<KeeperAnswer> hello = ask(Request(KeeperOp::Hello));
+    const std::optional<KeeperAnswer> hello = ask(OpRequest(KeeperOp::Hello));
     ASSERT_TRUE(hello.has_value());
     EXPECT_EQ(hello->status, KeeperStatus::Ok);
     EXPECT_EQ(hello->a, kKeeperProtocolVersion);
-    const std::optional<KeeperAnswer> nicks = ask(Request(KeeperOp::ListNicks));
+    const std::optional<KeeperAnswer> nicks = ask(OpRequest(KeeperOp::ListNicks));
     ASSERT_TRUE(nicks.has_value());
     EXPECT_EQ(nicks->status, KeeperStatus::Ok);
     EXPECT_EQ(nicks->texts, QStringList{QStringLiteral("anna")});
@@ -205,10 +199,10 @@ TEST_F(KeeperProcessTest, AFolderOpenToOthersIsNoClassFolder)
     if (!makeFolder(0775))
         GTEST_SKIP() << "the class folder cannot be given to root here";
     start();
-    const std::optional<KeeperAnswer> hello = ask(Request(KeeperOp::Hello));
+    const std::optional<KeeperAnswer> hello = ask(OpRequest(KeeperOp::Hello));
     ASSERT_TRUE(hello.has_value());
     EXPECT_EQ(hello->status, KeeperStatus::NotAClassFolder);
-    const std::optional<KeeperAnswer> nicks = ask(Request(KeeperOp::ListNicks));
+    const std::optional<KeeperAnswer> nicks = ask(OpRequest(KeeperOp::ListNicks));
     ASSERT_TRUE(nicks.has_value());
     EXPECT_EQ(nicks->status, KeeperStatus::NotAClassFolder);
     EXPECT_TRUE(nicks->texts.isEmpty());
@@ -220,7 +214,7 @@ TEST_F(KeeperProcessTest, ABadRequestIsAnsweredAndEndsTheSession)
     if (!makeFolder(02770))
         GTEST_SKIP() << "the class folder cannot be given to root here";
     start();
-    KeeperRequest request = Request(KeeperOp::ProfileExists);
+    KeeperRequest request = OpRequest(KeeperOp::ProfileExists);
     request.nick = QStringLiteral("../class/anna");
     const std::optional<KeeperAnswer> answer = ask(request);
     ASSERT_TRUE(answer.has_value());

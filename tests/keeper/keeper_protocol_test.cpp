@@ -1,6 +1,7 @@
 // The keeper's request and answer codec, and its frames over a socket.
 
 #include "keeper/keeper_protocol.h"
+#include "op_request.h"
 
 #include <gtest/gtest.h>
 
@@ -10,75 +11,68 @@
 
 namespace {
 
-KeeperRequest Request(KeeperOp op)
-{
-    KeeperRequest request;
-    request.op = op;
-    return request;
-}
-
 // Requests of every op, each with only its own fields set.
 std::vector<KeeperRequest> EveryOp()
 {
     std::vector<KeeperRequest> requests;
-    KeeperRequest r = Request(KeeperOp::Hello);
+    KeeperRequest r = OpRequest(KeeperOp::Hello);
     requests.push_back(r);
-    r = Request(KeeperOp::ListNicks);
+    r = OpRequest(KeeperOp::ListNicks);
     r.from = 64;
     requests.push_back(r);
-    r = Request(KeeperOp::ProfileExists);
+    r = OpRequest(KeeperOp::ProfileExists);
     r.nick = QStringLiteral("Вася");
     requests.push_back(r);
-    r = Request(KeeperOp::LogIn);
+    r = OpRequest(KeeperOp::LogIn);
     r.nick = QStringLiteral("anna");
     r.password = QStringLiteral("секрет 1");
     requests.push_back(r);
-    r = Request(KeeperOp::LogInAdmin);
+    r = OpRequest(KeeperOp::LogInAdmin);
     r.password = QStringLiteral("adm 日本") + QString(300, 'p'); // the digest takes any password
     requests.push_back(r);
-    r = Request(KeeperOp::CreateUser);
+    r = OpRequest(KeeperOp::CreateUser);
     r.nick = QStringLiteral("Новый");
     r.password = QString();
     r.fullName = QStringLiteral("Петрова Анна 日本");
     requests.push_back(r);
-    r = Request(KeeperOp::SaveTotals);
+    r = OpRequest(KeeperOp::SaveTotals);
     r.seconds = kMaxSavedSeconds;
     r.points = kMaxSavedPoints;
     requests.push_back(r);
-    r = Request(KeeperOp::ChangePassword);
+    r = OpRequest(KeeperOp::ChangePassword);
     r.password = QStringLiteral("old");
     r.newPassword = QStringLiteral("new");
     requests.push_back(r);
-    r = Request(KeeperOp::Append);
+    r = OpRequest(KeeperOp::Append);
     r.rangeText = QStringLiteral("999");
     r.timePerExample = 475;
     r.points = 20;
     r.errors = 3;
     r.finishedAt = QStringLiteral("06-12-2026 09:05:07");
     requests.push_back(r);
-    r = Request(KeeperOp::ReadTable);
+    r = OpRequest(KeeperOp::ReadTable);
     r.rangeText = QStringLiteral("9");
     r.from = 128;
     r.count = kMaxRecordsPerAnswer;
     requests.push_back(r);
-    requests.push_back(Request(KeeperOp::ConvertLegacy));
-    r = Request(KeeperOp::ReadProfile);
+    requests.push_back(OpRequest(KeeperOp::ConvertLegacy));
+    r = OpRequest(KeeperOp::ReadProfile);
     r.nick = QStringLiteral("anna");
     requests.push_back(r);
-    r = Request(KeeperOp::ResetPassword);
+    r = OpRequest(KeeperOp::ResetPassword);
     r.nick = QStringLiteral("b:c");
     requests.push_back(r);
-    r = Request(KeeperOp::DeleteUser);
+    r = OpRequest(KeeperOp::DeleteUser);
     r.nick = QStringLiteral("a.b");
     requests.push_back(r);
-    r = Request(KeeperOp::ResetTable);
+    r = OpRequest(KeeperOp::ResetTable);
     r.rangeText = QStringLiteral("20");
     requests.push_back(r);
-    r = Request(KeeperOp::SaveSettings);
+    r = OpRequest(KeeperOp::SaveSettings);
     r.settings = QStringLiteral("AdmConf|1|2|3|4\nPathUser|/srv/класс\n") + QString(900, 'x');
     requests.push_back(r);
-    requests.push_back(Request(KeeperOp::ReadSettings));
-    requests.push_back(Request(KeeperOp::LogOut));
+    requests.push_back(OpRequest(KeeperOp::ReadSettings));
+    requests.push_back(OpRequest(KeeperOp::LogOut));
     return requests;
 }
 
@@ -130,13 +124,13 @@ TEST(KeeperProtocol, EveryRequestDecodesAsEncoded)
 
 TEST(KeeperProtocol, FieldsAreLittleEndianWithTextLengths)
 {
-    KeeperRequest r = Request(KeeperOp::LogIn);
+    KeeperRequest r = OpRequest(KeeperOp::LogIn);
     r.nick = QStringLiteral("Я");
     r.password = QStringLiteral("ab");
     EXPECT_EQ(EncodeRequest(r), QByteArray("\x04\x02\x00\xD0\xAF\x02\x00"
                                            "ab",
                                            9));
-    r = Request(KeeperOp::ListNicks);
+    r = OpRequest(KeeperOp::ListNicks);
     r.from = 0x01020304;
     EXPECT_EQ(EncodeRequest(r), QByteArray("\x02\x04\x03\x02\x01", 5));
 }
@@ -205,19 +199,19 @@ TEST(KeeperProtocol, RequestsThatBreakTheFormatOrAFieldCheckAreRefused)
 TEST(KeeperProtocol, NicksOfExistingProfilesMayHoldWhatNewNicksMayNot)
 {
     for (const char* nick : {"a.b", "b:c", "x|y", "x\\y", "...", "Ёж ёж"}) {
-        KeeperRequest r = Request(KeeperOp::ProfileExists);
+        KeeperRequest r = OpRequest(KeeperOp::ProfileExists);
         r.nick = QString::fromUtf8(nick);
         EXPECT_TRUE(DecodeRequest(EncodeRequest(r)).has_value()) << nick;
         EXPECT_TRUE(IsRequestNick(r.nick)) << nick;
     }
-    KeeperRequest r = Request(KeeperOp::ProfileExists);
+    KeeperRequest r = OpRequest(KeeperOp::ProfileExists);
     r.nick = QString(kMaxFieldBytes, QChar(0x0416)); // 255 Cyrillic letters, 510 bytes of UTF-8
     EXPECT_TRUE(DecodeRequest(EncodeRequest(r)).has_value());
 }
 
 TEST(KeeperProtocol, EncoderRefusesWhatNoFrameCanCarry)
 {
-    KeeperRequest r = Request(KeeperOp::SaveSettings);
+    KeeperRequest r = OpRequest(KeeperOp::SaveSettings);
     r.settings = QString(kMaxTextBytes + 1, 'a');
     EXPECT_TRUE(EncodeRequest(r).isEmpty());
     r.settings = QStringLiteral("a") + QChar(0) + QStringLiteral("b");

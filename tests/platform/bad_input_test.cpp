@@ -5,6 +5,7 @@
 #include "platform/config_store.h"
 #include "platform/errors.h"
 #include "platform/sound_player.h"
+#include "store_key.h"
 #include "support/bad_files.h"
 #include "support/memory_ceiling.h"
 #include "support/test_env.h"
@@ -16,7 +17,6 @@ namespace {
 using BadInputTest = ZelvoTest;
 
 constexpr rlim_t kHeadroom = rlim_t(512) << 20;
-const QString kDorvo = QStringLiteral("Software\\Brenk\\Dorvo");
 
 TEST_F(BadInputTest, MachineStoreReadsAsNoValuesAndIsKeptWhenItCannotBeLoaded)
 {

@@ -1,6 +1,7 @@
 #include "platform/config_store.h"
 #include "platform/errors.h"
 #include "platform/shell.h"
+#include "store_key.h"
 #include "support/file_size_limit.h"
 #include "support/test_env.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kDorvo = QStringLiteral("Software\\Brenk\\Dorvo");
 const QString kZamrik = QStringLiteral("Software\\Brenk\\Zamrik");
 
 class ConfigStoreTest : public ZelvoTest {

@@ -333,17 +333,23 @@ class ConversionCrashTest : public StorageTest {
             if (QFile::exists(tablePath(range))) {
                 EXPECT_NO_THROW(ReadResultRecords(tablePath(range)));
             }
-            QHash<QByteArray, int> count;
-            for (const QByteArray& record : SplitRecords(table)) {
-                EXPECT_EQ(record.mid(kLegacyResultRecordSize), QByteArray(4, '\0'));
-                ++count[record.left(kLegacyResultRecordSize)];
+            // Views into the table's bytes and the rows given: this runs
+            // after every kill, and copies would make it the test's slowest part.
+            QHash<QByteArrayView, int> count;
+            const QByteArrayView zeroErrors("\0\0\0\0", 4);
+            for (qsizetype at = 0; at + kResultRecordSize <= table.size();
+                 at += kResultRecordSize) {
+                const QByteArrayView record = QByteArrayView(table).sliced(at, kResultRecordSize);
+                EXPECT_EQ(record.sliced(kLegacyResultRecordSize), zeroErrors);
+                ++count[record.first(kLegacyResultRecordSize)];
             }
-            QHash<QByteArray, bool> given;
+            QSet<QByteArrayView> given;
             for (const QByteArray& row : mustHave_[range]) {
-                given[row] = true;
+                given.insert(row);
+                const int times = count.value(row);
                 const bool inLegacy = legacyLeft && legacyRows_[range].contains(row);
-                EXPECT_TRUE(count.value(row) > 0 || inLegacy) << "a lost row";
-                duplicated += std::max(0, count.value(row) - 1);
+                EXPECT_TRUE(times > 0 || inLegacy) << "a lost row";
+                duplicated += std::max(0, times - 1);
             }
             for (auto it = count.cbegin(); it != count.cend(); ++it)
                 EXPECT_TRUE(given.contains(it.key())) << "a row nobody gave";
