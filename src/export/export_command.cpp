@@ -210,39 +210,227 @@ int LogInAdmin(KeeperClient& keeper, const AdminPasswordSource& adminPassword, Q
     return kExitIncomplete;
 }
 
+// The command line's options.
+struct ExportOptions {
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption folder{QStringLiteral("folder"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption separator{QStringLiteral("separator"), QString(), QStringLiteral("SEP")};
+    QCommandLineOption output{QStringLiteral("output"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption raw{QStringLiteral("raw")};
+    QCommandLineOption range{QStringLiteral("range"), QString(), QStringLiteral("N")};
+    QCommandLineOption since{QStringLiteral("since"), QString(), QStringLiteral("YYYY-MM-DD")};
+    QCommandLineOption until{QStringLiteral("until"), QString(), QStringLiteral("YYYY-MM-DD")};
+    QCommandLineOption week{QStringLiteral("week"), QString(), QStringLiteral("YYYY-MM-DD")};
+    QCommandLineOption summaryOnly{QStringLiteral("summary-only")};
+    QCommandLineOption lang{QStringLiteral("lang"), QString(), QStringLiteral("LANG")};
+    QCommandLineOption digest{QStringLiteral("password-digest")};
+
+    QList<QCommandLineOption> all() const
+    {
+        return {help,  folder, separator, output,      raw,  range,
+                since, until,  week,      summaryOnly, lang, digest};
+    }
+};
+
+// The command from the words that are no option. Why they are wrong, or
+// empty when they are right.
+QString ReadCommand(const QStringList& words, ExportRequest& request)
+{
+    const QString command = words.value(0);
+    if (command == QLatin1String("summary") && words.size() == 1)
+        request.summary = true;
+    else if (command == QLatin1String("records") && words.size() == 2 &&
+             RangeTexts().contains(words[1]))
+        request.rangeText = words[1];
+    else if (command == QLatin1String("report") && words.size() == 1)
+        request.report = true;
+    else if (command == QLatin1String("records"))
+        return QStringLiteral("records 9|20|99|999");
+    else
+        return command.isEmpty() ? QStringLiteral("records 9|20|99|999 | summary | report")
+                                 : QStringLiteral("'%1'").arg(words.join(QLatin1Char(' ')));
+    return QString();
+}
+
+// Each option belongs to its commands: the first one given to another
+// command, or empty when there is none.
+QString MisplacedOption(const QCommandLineParser& parser, const ExportOptions& options, bool report)
+{
+    for (const QCommandLineOption* option : {&options.range, &options.since, &options.until,
+                                             &options.week, &options.summaryOnly, &options.lang})
+        if (!report && parser.isSet(*option))
+            return QStringLiteral("--%1: report").arg(option->names().constFirst());
+    for (const QCommandLineOption* option : {&options.separator, &options.raw})
+        if (report && parser.isSet(*option))
+            return QStringLiteral("--%1: records, summary").arg(option->names().constFirst());
+    return QString();
+}
+
+// The report's range, period, week, parts and language; why one is wrong,
+// or empty.
+QString ReadReportOptions(const QCommandLineParser& parser, const ExportOptions& options,
+                          ExportRequest& request)
+{
+    if (parser.isSet(options.range)) {
+        if (!RangeTexts().contains(parser.value(options.range)))
+            return QStringLiteral("--range 9|20|99|999");
+        request.rangeText = parser.value(options.range);
+    }
+    for (const auto& [option, day] :
+         {std::pair{&options.since, &request.since}, std::pair{&options.until, &request.until},
+          std::pair{&options.week, &request.week}})
+        if (parser.isSet(*option)) {
+            const QDate date =
+                QDate::fromString(parser.value(*option), QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid())
+                return QStringLiteral("--%1 YYYY-MM-DD").arg(option->names().constFirst());
+            *day = date;
+        }
+    if (request.since && request.until && *request.since > *request.until)
+        return QStringLiteral("--since > --until");
+    request.summaryOnly = parser.isSet(options.summaryOnly);
+    if (parser.isSet(options.lang)) {
+        const QString text = parser.value(options.lang);
+        if (text != QLatin1String("ru") && text != QLatin1String("en"))
+            return QStringLiteral("--lang ru|en");
+        request.english = text == QLatin1String("en");
+    }
+    return QString();
+}
+
+// The CSV's separator and texts, the class folder and the output file; why
+// one is wrong, or empty.
+QString ReadFileOptions(const QCommandLineParser& parser, const ExportOptions& options,
+                        ExportRequest& request)
+{
+    if (parser.isSet(options.separator)) {
+        const QString text = parser.value(options.separator);
+        if (text != QLatin1String(";") && text != QLatin1String(","))
+            return QStringLiteral("--separator ; | --separator ,");
+        request.separator = text.at(0).toLatin1();
+    }
+    request.raw = parser.isSet(options.raw);
+    if (parser.isSet(options.folder))
+        request.folder = parser.value(options.folder);
+    if (parser.isSet(options.output)) {
+        if (parser.value(options.output).isEmpty())
+            return QStringLiteral("--output FILE");
+        request.output = parser.value(options.output);
+    }
+    return QString();
+}
+
+// What the package's configure step writes as ADM's digest: the program's
+// own digest of the password on standard input, never the password itself.
+int PrintPasswordDigest(QIODevice& out, QIODevice& err)
+{
+    const std::optional<QByteArray> line = ReadPasswordLine(0);
+    if (!line) {
+        Say(err, QStringLiteral("нет пароля в стандартном вводе / no password on standard input"));
+        return kExitIncomplete;
+    }
+    out.write((PasswordDigestText(QString::fromUtf8(*line)) + QLatin1Char('\n')).toUtf8());
+    return kExitDone;
+}
+
+// True when `output` (none: standard output) may be written; otherwise false
+// after telling `err` why not.
+bool OutputAllowed(const QString& output, const QString& folder, QIODevice& err)
+{
+    if (output.isEmpty())
+        return true;
+    if (LiesIn(output, folder)) {
+        Say(err, QStringLiteral("в папку класса ничего не записывается / "
+                                "nothing is written into the class folder: %1")
+                     .arg(output));
+        return false;
+    }
+    const NewFileRefusal refusal = NewFileRefusalAt(output);
+    if (refusal != NewFileRefusal::None) {
+        Say(err, RefusalText(refusal, output));
+        return false;
+    }
+    return true;
+}
+
+// The HTML report of the class folder. A class folder that is not there gets
+// no page; any other problem is named in the page too.
+ExportResult ExportReport(const ExportRequest& request, const ClassSource& source)
+{
+    ReportFilter filter;
+    if (!request.rangeText.isEmpty()) {
+        filter.ranges = QStringList{request.rangeText};
+        filter.rangeNamed = true;
+    }
+    filter.since = request.since;
+    filter.until = request.until;
+    filter.day = request.week;
+    const ClassReport report = GatherClassReport(source.folder, filter, source.keeper.get());
+    ExportResult result;
+    result.errors = report.errors;
+    result.warnings = report.warnings;
+    if (FolderExists(source.folder))
+        result.csv =
+            ReportHtml(report, request.english ? ReportLanguage::English : ReportLanguage::Russian,
+                       QDateTime::currentDateTime(),
+                       request.summaryOnly ? ReportParts::SummaryOnly : ReportParts::Full);
+    return result;
+}
+
+// The CSV or the report the command line asks for.
+ExportResult MakeExport(const ExportRequest& request, const ClassSource& source)
+{
+    if (request.report)
+        return ExportReport(request, source);
+    const TextFields texts = request.raw ? TextFields::Raw : TextFields::ForSpreadsheet;
+    return request.summary
+               ? ExportSummary(source.folder, request.separator, texts, source.keeper.get())
+               : ExportRecords(source.folder, request.rangeText, request.separator, texts,
+                               source.keeper.get());
+}
+
+// Writes the export to `out`, or to `output` when one is named; nothing when
+// there is nothing to write. Returns the exit code.
+int WriteExport(const ExportResult& result, const QString& output, QIODevice& out, QIODevice& err)
+{
+    bool written = true;
+    if (result.csv.isEmpty()) {
+        // Nothing to write: no output file is made.
+    } else if (output.isEmpty()) {
+        written = out.write(result.csv) == result.csv.size();
+    } else {
+        // A new file of this account's own, renamed onto the name: never
+        // written through a link, nor given an old file's mode.
+        const NewFileOutcome saved = WriteNewFileAs(output, result.csv);
+        if (saved.refused != NewFileRefusal::None) {
+            Say(err, RefusalText(saved.refused, output));
+            return kExitUsage;
+        }
+        written = saved.written();
+        if (!written)
+            Say(err, QStringLiteral("не удалось записать / cannot write %1: %2")
+                         .arg(output, qt_error_string(saved.error)));
+    }
+    return result.errors.isEmpty() && written ? kExitDone : kExitIncomplete;
+}
+
 } // namespace
 
 std::optional<ExportRequest> ParseExportArguments(const QStringList& arguments, QString& error)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption folder(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption separator(QStringLiteral("separator"), QString(),
-                                       QStringLiteral("SEP"));
-    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption raw(QStringLiteral("raw"));
-    const QCommandLineOption range(QStringLiteral("range"), QString(), QStringLiteral("N"));
-    const QCommandLineOption since(QStringLiteral("since"), QString(),
-                                   QStringLiteral("YYYY-MM-DD"));
-    const QCommandLineOption until(QStringLiteral("until"), QString(),
-                                   QStringLiteral("YYYY-MM-DD"));
-    const QCommandLineOption week(QStringLiteral("week"), QString(), QStringLiteral("YYYY-MM-DD"));
-    const QCommandLineOption summaryOnly(QStringLiteral("summary-only"));
-    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("LANG"));
-    const QCommandLineOption digest(QStringLiteral("password-digest"));
-    parser.addOptions({help, folder, separator, output, raw, range, since, until, week, summaryOnly,
-                       lang, digest});
+    const ExportOptions options;
+    parser.addOptions(options.all());
     if (!parser.parse(arguments)) {
         error = Wrong(parser.errorText());
         return std::nullopt;
     }
-
     ExportRequest request;
-    if (parser.isSet(help)) {
+    if (parser.isSet(options.help)) {
         request.help = true;
         return request;
     }
-    if (parser.isSet(digest)) {
+    if (parser.isSet(options.digest)) {
         if (arguments.size() != 2) {
             error = Wrong(QStringLiteral("--password-digest takes nothing else"));
             return std::nullopt;
@@ -250,85 +438,16 @@ std::optional<ExportRequest> ParseExportArguments(const QStringList& arguments, 
         request.passwordDigest = true;
         return request;
     }
-    const QStringList words = parser.positionalArguments();
-    const QString command = words.value(0);
-    if (command == QLatin1String("summary") && words.size() == 1) {
-        request.summary = true;
-    } else if (command == QLatin1String("records") && words.size() == 2 &&
-               RangeTexts().contains(words[1])) {
-        request.rangeText = words[1];
-    } else if (command == QLatin1String("report") && words.size() == 1) {
-        request.report = true;
-    } else if (command == QLatin1String("records")) {
-        error = Wrong(QStringLiteral("records 9|20|99|999"));
+    QString reason = ReadCommand(parser.positionalArguments(), request);
+    if (reason.isEmpty())
+        reason = MisplacedOption(parser, options, request.report);
+    if (reason.isEmpty())
+        reason = ReadReportOptions(parser, options, request);
+    if (reason.isEmpty())
+        reason = ReadFileOptions(parser, options, request);
+    if (!reason.isEmpty()) {
+        error = Wrong(reason);
         return std::nullopt;
-    } else {
-        error = Wrong(command.isEmpty() ? QStringLiteral("records 9|20|99|999 | summary | report")
-                                        : QStringLiteral("'%1'").arg(words.join(QLatin1Char(' '))));
-        return std::nullopt;
-    }
-
-    // Each option belongs to its commands.
-    for (const QCommandLineOption* option : {&range, &since, &until, &week, &summaryOnly, &lang})
-        if (!request.report && parser.isSet(*option)) {
-            error = Wrong(QStringLiteral("--%1: report").arg(option->names().constFirst()));
-            return std::nullopt;
-        }
-    for (const QCommandLineOption* option : {&separator, &raw})
-        if (request.report && parser.isSet(*option)) {
-            error =
-                Wrong(QStringLiteral("--%1: records, summary").arg(option->names().constFirst()));
-            return std::nullopt;
-        }
-    if (parser.isSet(range)) {
-        if (!RangeTexts().contains(parser.value(range))) {
-            error = Wrong(QStringLiteral("--range 9|20|99|999"));
-            return std::nullopt;
-        }
-        request.rangeText = parser.value(range);
-    }
-    for (const auto& [option, day] :
-         {std::pair{&since, &request.since}, std::pair{&until, &request.until},
-          std::pair{&week, &request.week}})
-        if (parser.isSet(*option)) {
-            const QDate date =
-                QDate::fromString(parser.value(*option), QStringLiteral("yyyy-MM-dd"));
-            if (!date.isValid()) {
-                error = Wrong(QStringLiteral("--%1 YYYY-MM-DD").arg(option->names().constFirst()));
-                return std::nullopt;
-            }
-            *day = date;
-        }
-    if (request.since && request.until && *request.since > *request.until) {
-        error = Wrong(QStringLiteral("--since > --until"));
-        return std::nullopt;
-    }
-    request.summaryOnly = parser.isSet(summaryOnly);
-    if (parser.isSet(lang)) {
-        const QString text = parser.value(lang);
-        if (text != QLatin1String("ru") && text != QLatin1String("en")) {
-            error = Wrong(QStringLiteral("--lang ru|en"));
-            return std::nullopt;
-        }
-        request.english = text == QLatin1String("en");
-    }
-    if (parser.isSet(separator)) {
-        const QString text = parser.value(separator);
-        if (text != QLatin1String(";") && text != QLatin1String(",")) {
-            error = Wrong(QStringLiteral("--separator ; | --separator ,"));
-            return std::nullopt;
-        }
-        request.separator = text.at(0).toLatin1();
-    }
-    request.raw = parser.isSet(raw);
-    if (parser.isSet(folder))
-        request.folder = parser.value(folder);
-    if (parser.isSet(output)) {
-        if (parser.value(output).isEmpty()) {
-            error = Wrong(QStringLiteral("--output FILE"));
-            return std::nullopt;
-        }
-        request.output = parser.value(output);
     }
     return request;
 }
@@ -485,91 +604,26 @@ int RunExportCommand(const QStringList& arguments, QIODevice& out, QIODevice& er
         out.write(ExportHelpText().toUtf8());
         return kExitDone;
     }
-    if (request->passwordDigest) {
-        // What the package's configure step writes as ADM's digest: the
-        // program's own digest of the password, never the password itself.
-        const std::optional<QByteArray> line = ReadPasswordLine(0);
-        if (!line) {
-            Say(err,
-                QStringLiteral("нет пароля в стандартном вводе / no password on standard input"));
-            return kExitIncomplete;
-        }
-        out.write((PasswordDigestText(QString::fromUtf8(*line)) + QLatin1Char('\n')).toUtf8());
-        return kExitDone;
-    }
+    if (request->passwordDigest)
+        return PrintPasswordDigest(out, err);
 
     const ClassSource source = ChooseClassSource(*request, err);
-    const QString& folder = source.folder;
-    if (folder.isEmpty() && !request->folder)
+    if (source.folder.isEmpty() && !request->folder)
         return kExitIncomplete;
     // The messages name the output file in full.
     const QString output =
         request->output ? QFileInfo(*request->output).absoluteFilePath() : QString();
-    if (!output.isEmpty() && LiesIn(output, folder)) {
-        Say(err, QStringLiteral("в папку класса ничего не записывается / "
-                                "nothing is written into the class folder: %1")
-                     .arg(output));
+    if (!OutputAllowed(output, source.folder, err))
         return kExitUsage;
-    }
-    if (!output.isEmpty() && NewFileRefusalAt(output) != NewFileRefusal::None) {
-        Say(err, RefusalText(NewFileRefusalAt(output), output));
-        return kExitUsage;
-    }
     if (source.keeper) {
         const int code = LogInAdmin(*source.keeper, adminPassword, err);
         if (code != kExitDone)
             return code;
     }
-
-    ExportResult result;
-    if (request->report) {
-        ReportFilter filter;
-        if (!request->rangeText.isEmpty()) {
-            filter.ranges = QStringList{request->rangeText};
-            filter.rangeNamed = true;
-        }
-        filter.since = request->since;
-        filter.until = request->until;
-        filter.day = request->week;
-        const ClassReport report = GatherClassReport(folder, filter, source.keeper.get());
-        result.errors = report.errors;
-        result.warnings = report.warnings;
-        // A class folder that is not there gets no page; any other problem
-        // is named in the page too.
-        if (FolderExists(folder))
-            result.csv = ReportHtml(
-                report, request->english ? ReportLanguage::English : ReportLanguage::Russian,
-                QDateTime::currentDateTime(),
-                request->summaryOnly ? ReportParts::SummaryOnly : ReportParts::Full);
-    } else {
-        const TextFields texts = request->raw ? TextFields::Raw : TextFields::ForSpreadsheet;
-        result = request->summary
-                     ? ExportSummary(folder, request->separator, texts, source.keeper.get())
-                     : ExportRecords(folder, request->rangeText, request->separator, texts,
-                                     source.keeper.get());
-    }
+    const ExportResult result = MakeExport(*request, source);
     for (const QString& warning : result.warnings)
         Say(err, warning);
     for (const QString& problem : result.errors)
         Say(err, problem);
-
-    bool written = true;
-    if (result.csv.isEmpty()) {
-        // Nothing to write: no output file is made.
-    } else if (output.isEmpty()) {
-        written = out.write(result.csv) == result.csv.size();
-    } else {
-        // A new file of this account's own, renamed onto the name: never
-        // written through a link, nor given an old file's mode.
-        const NewFileOutcome saved = WriteNewFileAs(output, result.csv);
-        if (saved.refused != NewFileRefusal::None) {
-            Say(err, RefusalText(saved.refused, output));
-            return kExitUsage;
-        }
-        written = saved.written();
-        if (!written)
-            Say(err, QStringLiteral("не удалось записать / cannot write %1: %2")
-                         .arg(output, qt_error_string(saved.error)));
-    }
-    return result.errors.isEmpty() && written ? kExitDone : kExitIncomplete;
+    return WriteExport(result, output, out, err);
 }
