@@ -19,6 +19,7 @@ launcher=$(ls /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-
 [ -n "$launcher" ] || { echo "at-spi-bus-launcher is not installed: skipped"; exit 77; }
 
 work=$(mktemp -d)
+log=$work/orca.log
 pids=
 finish() {
     for pid in $pids; do kill "$pid" 2>/dev/null; done
@@ -31,6 +32,8 @@ fail() {
     echo "FAILED: $*" >&2
     echo "--- what Orca said:" >&2
     spoken >&2
+    echo "--- the end of Orca's log:" >&2
+    tail -n 15 "$log" >&2 2>/dev/null
     exit 1
 }
 
@@ -54,7 +57,6 @@ pids="$pids $!"
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 pids="$pids $!"
 sleep 1
-log=$work/orca.log
 # Orca writes its debug file through a buffer, except to a terminal, where
 # every line goes out at once: `script` gives it one and writes what comes
 # there to the log without delay.
@@ -74,7 +76,11 @@ waitfor() {
 key() { xdotool key "$@"; sleep 0.7; }
 last_example() { spoken | grep -ao 'Пример: [0-9]*[-+][0-9]*' | tail -1 | sed 's/Пример: //'; }
 
-for _ in $(seq 1 60); do grep -aq "Startup complete" "$log" 2>/dev/null && break; sleep 0.25; done
+# Orca speaks of a window only when it sees the window come: the program
+# starts once Orca is ready (on a busy machine that takes it many seconds).
+started() { grep -aq "Startup complete" "$log" 2>/dev/null; }
+for _ in $(seq 1 480); do started && break; sleep 0.25; done
+started || fail "Orca did not start within two minutes"
 sleep 2
 "$program" >"$work/program.log" 2>&1 &
 pids="$pids $!"
