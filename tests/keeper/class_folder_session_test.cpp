@@ -7,8 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <type_traits>
 
 namespace {
+
+// The session keeps the folder it is handed: a folder text made for the call
+// would be gone before its first step, and so cannot be handed.
+static_assert(!std::is_constructible_v<ClassFolderSession, QString>);
+static_assert(std::is_constructible_v<ClassFolderSession, const QString&>);
 
 class ClassFolderSessionTest : public ZelvoTest {
   protected:
