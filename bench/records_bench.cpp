@@ -63,7 +63,7 @@ QString FolderWith(int count)
 // The program state of the run, made in main().
 ProgramState* benchState = nullptr;
 
-void UseFolder(int count) { appConfig().PathUser = FolderWith(count); }
+void UseFolder(int count) { benchState->config.PathUser = FolderWith(count); }
 
 // Loads the window in `order` (0 date, 1 time, 2 nick, 3 full name) and paints it.
 void LoadAndShow(benchmark::State& state, int count, int order)

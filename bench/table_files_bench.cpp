@@ -3,10 +3,9 @@
 // table of 100,000 records against copying it twice with cp; converting a
 // legacy table of 100,000 records against copying it once with cp.
 
-#include "config/app_config.h"
-#include "records/number_range.h"
+#include "records/legacy_tables.h"
+#include "records/records_table.h"
 #include "records/result_record.h"
-#include "session/program_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,10 +103,10 @@ QString FolderWithTable(int count)
 // (it grows by one record per iteration).
 void BM_AppendResult(benchmark::State& state)
 {
-    appConfig().PathUser = FolderWithTable(int(state.range(0)));
+    const QString folder = FolderWithTable(int(state.range(0)));
     const ResultRecord record = SampleRecord(7);
     for (auto _ : state)
-        AppendResultRecord(record);
+        AppendResultRecord(folder, QStringLiteral("20"), record);
 }
 BENCHMARK(BM_AppendResult)->Arg(1000)->Arg(kRecords)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -143,13 +142,12 @@ void BM_ConvertLegacyTable(benchmark::State& state)
     Folder folder;
     const QString master = folder.path() + "master.legacy";
     WriteFile(master, TableBytes(kRecords, kLegacyResultRecordSize));
-    appConfig().PathUser = folder.path();
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(folder.path() + "20record.config");
         QFile::copy(master, folder.path() + "20record.conf");
         state.ResumeTiming();
-        ConvertLegacyTables();
+        ConvertLegacyTables(folder.path());
     }
 }
 BENCHMARK(BM_ConvertLegacyTable)->Unit(benchmark::kMillisecond);
@@ -169,7 +167,6 @@ BENCHMARK(BM_CopyLegacyWithCp)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    ProgramState programState;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

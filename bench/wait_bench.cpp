@@ -165,11 +165,11 @@ void StartProgram(Program& p)
     QInputDevice::primaryKeyboard();
 
     p.state = std::make_unique<ProgramState>();
-    StartUp();
+    StartUp(*p.state);
     p.windows = std::make_unique<ProgramWindows>(*p.state, std::make_unique<SilentPlayer>());
     TForm1& form1 = p.windows->form1();
     form1.show();
-    WriteProfile(QStringLiteral("pupil"), UserProfile());
+    WriteProfile(p.state->config.PathUser, QStringLiteral("pupil"), UserProfile());
     p.windows->form4().ComboBox1->setEditText(QStringLiteral("pupil"));
     p.windows->form4().Button1->click();
     p.windows->form4().hide();
@@ -184,7 +184,7 @@ void EnterRest()
         // One right answer reaches the target 1 and ends the exercise.
         OnGui([] {
             TForm1& form1 = program->windows->form1();
-            form1.Edit1->setText(QString::number(ExpectedValue(exerciseState())));
+            form1.Edit1->setText(QString::number(ExpectedValue(program->state->exercise.state())));
             form1.Button11->click();
         });
         while (program->exerciseRunning)
@@ -332,7 +332,7 @@ int main(int argc, char** argv)
     Program p;
     program = &p;
     StartProgram(p);
-    if (currentUser().nick != QLatin1String("pupil")) {
+    if (p.state->user.nick != QLatin1String("pupil")) {
         std::fprintf(stderr, "the pupil could not log in\n");
         return 1;
     }

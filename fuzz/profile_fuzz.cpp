@@ -4,9 +4,7 @@
 #include "fuzz_support.h"
 
 #include "accounts/user_profile.h"
-#include "config/app_config.h"
 #include "platform/errors.h"
-#include "session/program_state.h"
 
 namespace {
 
@@ -34,12 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const QByteArray bytes = FuzzBytes(data, size);
-    static ProgramState state;
-    appConfig().PathUser = FuzzFolder();
-    WriteFuzzFile(ProfilePath(QStringLiteral("fuzz")), bytes);
+    const QString folder = FuzzFolder();
+    WriteFuzzFile(ProfilePath(folder, QStringLiteral("fuzz")), bytes);
     UserProfile read;
     try {
-        FUZZ_CHECK(ReadProfile(QStringLiteral("fuzz"), read));
+        FUZZ_CHECK(ReadProfile(folder, QStringLiteral("fuzz"), read));
         FUZZ_CHECK(bytes.size() >= kUserProfileSize);
         FUZZ_CHECK(read.storedBytes == bytes.left(kUserProfileSize));
     } catch (const IoError& e) {

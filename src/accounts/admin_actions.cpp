@@ -1,6 +1,5 @@
 #include "accounts/admin_actions.h"
 
-#include "config/app_config.h"
 #include "platform/errors.h"
 #include "platform/folder_lock.h"
 #include "util/files.h"
@@ -21,25 +20,25 @@ void ClearDigest(UserProfile& record)
 
 // Deletes a file of the user folder while no other copy of the program is in
 // the middle of replacing it (which would bring it back).
-void RemoveUserFolderFile(const QString& path)
+void RemoveUserFolderFile(const QString& folder, const QString& path)
 {
-    FolderLock lock(appConfig().PathUser, FolderLock::Mode::Exclusive);
+    FolderLock lock(folder, FolderLock::Mode::Exclusive);
     RemoveFile(path);
 }
 
 // Reads the profile into `record`, empties its digest and writes it back, under
 // the user folder's lock so that totals another copy of the program saves
 // meanwhile are kept. Messages wait until the lock is given back.
-ResetOutcome ResetPassword(const QString& nick, UserProfile& record)
+ResetOutcome ResetPassword(const QString& folder, const QString& nick, UserProfile& record)
 {
-    FolderLock lock(appConfig().PathUser, FolderLock::Mode::Exclusive);
-    if (!ReadProfile(nick, record))
+    FolderLock lock(folder, FolderLock::Mode::Exclusive);
+    if (!ReadProfile(folder, nick, record))
         return ResetOutcome::NotRead;
     ClearDigest(record);
-    if (!ProfileExists(nick))
+    if (!ProfileExists(folder, nick))
         return ResetOutcome::Vanished;
     try {
-        if (!WriteProfile(nick, record))
+        if (!WriteProfile(folder, nick, record))
             return ResetOutcome::NotCreated;
     } catch (const IoError&) {
         return ResetOutcome::WriteFailed;

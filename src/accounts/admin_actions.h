@@ -6,9 +6,9 @@
 
 #include <QString>
 
-// Deletes a file of the user folder while no other copy of the program is in
-// the middle of replacing it (which would bring it back).
-void RemoveUserFolderFile(const QString& path);
+// Deletes the file at `path` in the user folder `folder` while no other copy
+// of the program is in the middle of replacing it (which would bring it back).
+void RemoveUserFolderFile(const QString& folder, const QString& path);
 
 enum class ResetOutcome {
     NotRead,     // the profile could not be read: nothing written
@@ -18,7 +18,8 @@ enum class ResetOutcome {
     Done
 };
 
-// Reads the profile into `record`, empties its digest and writes it back, under
-// the user folder's lock so that totals another copy of the program saves
-// meanwhile are kept. Messages wait until the lock is given back.
-ResetOutcome ResetPassword(const QString& nick, UserProfile& record);
+// Reads the profile of `nick` in `folder` into `record`, empties its digest
+// and writes it back, under the folder's lock so that totals another copy of
+// the program saves meanwhile are kept. Messages wait until the lock is given
+// back.
+ResetOutcome ResetPassword(const QString& folder, const QString& nick, UserProfile& record);

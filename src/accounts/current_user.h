@@ -18,12 +18,9 @@ struct CurrentUser {
     qint32 unsavedPoints = 0;
 };
 
-// The program's logged-in user (a part of its ProgramState).
-CurrentUser& currentUser();
-
 // Empty nick, digest and full name; totals 0. Menus are not touched.
-void ClearCurrentUser();
+void ClearCurrentUser(CurrentUser& user);
 
-// Adds an exercise's seconds and points to the current user's totals (wrapping
-// at 32 bits); the next save of the totals stores them.
-void AddToCurrentTotals(qint32 seconds, qint32 points);
+// Adds an exercise's seconds and points to the user's totals (wrapping at 32
+// bits); the next save of the totals stores them.
+void AddToCurrentTotals(CurrentUser& user, qint32 seconds, qint32 points);

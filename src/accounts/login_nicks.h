@@ -8,7 +8,6 @@
 struct LoginNicks {
     QStringList nicks;
 };
-QStringList& loginNicks();
-// Start-up step: "ADM" and the profiles of the user folder, in the order the
-// folder lists them.
-void ListLoginNicks(const QStringList& profiles);
+// Start-up step: `nicks` := "ADM" and the profiles of the user folder, in the
+// order the folder lists them.
+void ListLoginNicks(QStringList& nicks, const QStringList& profiles);

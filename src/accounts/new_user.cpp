@@ -29,8 +29,9 @@ bool HasBadNickChars(const QString& nick)
 
 } // namespace
 
-QString NewUserRefusal(const QString& nick, const QString& fullName, const QString& password,
-                       const QString& repeat, const QStringList& existingNicks)
+QString NewUserRefusal(const QString& folder, const QString& nick, const QString& fullName,
+                       const QString& password, const QString& repeat,
+                       const QStringList& existingNicks)
 {
     if (IsNickTaken(nick, existingNicks))
         return kNickTaken;
@@ -45,7 +46,7 @@ QString NewUserRefusal(const QString& nick, const QString& fullName, const QStri
     if (password != repeat)
         return QStringLiteral("Пароль и его повтор не совпадают");
     // A profile that appeared after the list was filled is never replaced.
-    if (ProfileExists(nick))
+    if (ProfileExists(folder, nick))
         return kNickTaken;
     return QString();
 }

@@ -1,10 +1,8 @@
 #include "accounts/user_profile.h"
 
-#include "config/app_config.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/folder_lock.h"
-#include "platform/process_state.h"
 #include "platform/safe_open.h"
 #include "util/cp1251.h"
 #include "util/files.h"
@@ -66,14 +64,10 @@ UserProfile DecodeUserProfile(const QByteArray& bytes)
     return profile;
 }
 
-QString ProfilePath(const QString& nick) { return ProfilePath(appConfig().PathUser, nick); }
-
 QString ProfilePath(const QString& folder, const QString& nick)
 {
     return folder + nick + kProfileExtension;
 }
-
-QStringList ListProfiles() { return ListProfiles(appConfig().PathUser); }
 
 QStringList ListProfiles(const QString& folder)
 {
@@ -94,14 +88,9 @@ QStringList ListProfiles(const QString& folder)
 
 // A link, pipe or device of that name counts: reading it then fails as an
 // unreadable profile does.
-bool ProfileExists(const QString& nick)
+bool ProfileExists(const QString& folder, const QString& nick)
 {
-    return IsFileNick(nick) && UserFileExists(ProfilePath(nick));
-}
-
-bool ReadProfile(const QString& nick, UserProfile& profile)
-{
-    return ReadProfile(appConfig().PathUser, nick, profile, OpenFor::ReadWrite);
+    return IsFileNick(nick) && UserFileExists(ProfilePath(folder, nick));
 }
 
 bool ReadProfile(const QString& folder, const QString& nick, UserProfile& profile, OpenFor mode)
@@ -119,11 +108,6 @@ bool ReadProfile(const QString& folder, const QString& nick, UserProfile& profil
 
 // Under the user folder's lock (shared with a caller's read-modify-write that
 // already holds it), so no other copy of the program replaces the file meanwhile.
-bool WriteProfile(const QString& nick, const UserProfile& profile)
-{
-    return WriteProfile(appConfig().PathUser, nick, profile);
-}
-
 bool WriteProfile(const QString& folder, const QString& nick, const UserProfile& profile)
 {
     if (!IsFileNick(nick))
@@ -137,20 +121,21 @@ bool WriteProfile(const QString& folder, const QString& nick, const UserProfile&
     return outcome.created;
 }
 
-ProfileChange ChangeStoredProfile(const QString& nick, const UserProfile& fallback,
+ProfileChange ChangeStoredProfile(const QString& folder, const QString& nick,
+                                  const UserProfile& fallback,
                                   const std::function<bool(UserProfile&, bool stored)>& change,
                                   UserProfile& written)
 {
     std::optional<FolderLock> lock;
     try {
-        lock.emplace(appConfig().PathUser, FolderLock::Mode::Exclusive);
+        lock.emplace(folder, FolderLock::Mode::Exclusive);
     } catch (const IoError&) {
         return ProfileChange::WriteFailed;
     }
     UserProfile record;
     bool stored = false;
     try {
-        stored = ReadProfile(nick, record);
+        stored = ReadProfile(folder, nick, record);
     } catch (const IoError&) {
         // A record cut short holds nothing to keep.
     }
@@ -159,7 +144,7 @@ ProfileChange ChangeStoredProfile(const QString& nick, const UserProfile& fallba
     if (!change(record, stored))
         return ProfileChange::Declined;
     try {
-        if (!WriteProfile(nick, record))
+        if (!WriteProfile(folder, nick, record))
             return ProfileChange::NotCreated;
     } catch (const IoError&) {
         return ProfileChange::WriteFailed;
@@ -192,5 +177,3 @@ CreateOutcome CreateProfile(const QString& folder, const QString& nick, const Us
         return OutcomeOfTakenName(path);
     return error == 0 ? CreateOutcome::Done : CreateOutcome::NotCreated;
 }
-
-UserProfile& AdminRecord() { return StatePart<AdminScratch>().record; }

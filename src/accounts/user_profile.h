@@ -25,38 +25,37 @@ constexpr int kUserProfileSize = 468;
 QByteArray EncodeUserProfile(const UserProfile& profile);
 UserProfile DecodeUserProfile(const QByteArray& bytes);
 
-QString ProfilePath(const QString& nick);
 // The profile file of `nick` in `folder` (a folder text ending with "/").
 QString ProfilePath(const QString& folder, const QString& nick);
-// Nicks of the profile files in the user folder, in directory order: only
-// the names that ProfilePath opens (exact ".zamrik", a non-empty nick).
-QStringList ListProfiles();
+// Nicks of the profile files in `folder`, in directory order: only the names
+// that ProfilePath opens (exact ".zamrik", a non-empty nick).
 QStringList ListProfiles(const QString& folder);
-// True when the nick names a profile file that exists (never for a nick with
-// "/"): something other than a folder lies there, a link not followed.
-bool ProfileExists(const QString& nick);
-// False when the file cannot be opened (profile untouched), also where a
-// link, folder, pipe or device lies in its place; IoError when it is shorter
-// than one record.
-bool ReadProfile(const QString& nick, UserProfile& profile);
-// The same for the profile in `folder`, opened as `mode` says.
-bool ReadProfile(const QString& folder, const QString& nick, UserProfile& profile, OpenFor mode);
-// Replaces the file atomically. False when it cannot be created (nothing
-// written, old file whole), also where a link, folder, pipe or device lies in
-// its place; IoError when the write fails (old file whole) or the user
-// folder's lock does not come in time.
-bool WriteProfile(const QString& nick, const UserProfile& profile);
-// The same for the profile in `folder` (under that folder's lock).
+// True when the nick names a profile file in `folder` that exists (never for
+// a nick with "/"): something other than a folder lies there, a link not
+// followed.
+bool ProfileExists(const QString& folder, const QString& nick);
+// Reads the profile of `nick` in `folder`, opened as `mode` says. False when
+// the file cannot be opened (profile untouched), also where a link, folder,
+// pipe or device lies in its place; IoError when it is shorter than one
+// record.
+bool ReadProfile(const QString& folder, const QString& nick, UserProfile& profile,
+                 OpenFor mode = OpenFor::ReadWrite);
+// Replaces the profile of `nick` in `folder` atomically, under that folder's
+// lock. False when it cannot be created (nothing written, old file whole),
+// also where a link, folder, pipe or device lies in its place; IoError when
+// the write fails (old file whole) or the folder's lock does not come in time.
 bool WriteProfile(const QString& folder, const QString& nick, const UserProfile& profile);
 
-// A change of a profile on disk, under the user folder's lock, so that what
-// other copies of the program saved meanwhile stays: `change(record, stored)`
-// gets the record as read (stored: true) or, where the file cannot be read,
-// `fallback` (stored: false), and returns false to write nothing (Declined).
+// A change of a profile in `folder` on disk, under the folder's lock, so that
+// what other copies of the program saved meanwhile stays: `change(record,
+// stored)` gets the record as read (stored: true) or, where the file cannot be
+// read, `fallback` (stored: false), and returns false to write nothing
+// (Declined).
 // `written` gets what was written. A lock that does not come in time fails
 // as a failed write does (the old file is whole either way).
 enum class ProfileChange { Written, Declined, NotCreated, WriteFailed };
-ProfileChange ChangeStoredProfile(const QString& nick, const UserProfile& fallback,
+ProfileChange ChangeStoredProfile(const QString& folder, const QString& nick,
+                                  const UserProfile& fallback,
                                   const std::function<bool(UserProfile&, bool stored)>& change,
                                   UserProfile& written);
 
@@ -77,7 +76,6 @@ CreateOutcome CreateProfile(const QString& folder, const QString& nick, const Us
 struct AdminScratch {
     UserProfile record;
 };
-UserProfile& AdminRecord();
 // The message, followed by the nick, where a profile of the administrator's
 // lists cannot be read.
 inline const QString kProfileNotReadMessage = QStringLiteral("Error 12 :");

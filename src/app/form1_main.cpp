@@ -71,7 +71,8 @@ QAction* MakeAction(QObject* parent, const QString& name, const QString& caption
 
 } // namespace
 
-TForm1::TForm1(ProgramWindows& windows, QWidget* parent) : QMainWindow(parent), windows_(windows)
+TForm1::TForm1(ProgramWindows& windows, const CurrentUser& user, QWidget* parent)
+    : QMainWindow(parent), windows_(windows), user_(user)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelvo   v" ZELVO_VERSION));
@@ -289,7 +290,7 @@ void TForm1::ShowAdminMenus()
     N10->setEnabled(false);
     ADM1->setEnabled(true);
     ADM2->setEnabled(true);
-    StaticText15->setText(currentUser().nick);
+    StaticText15->setText(user_.nick);
     StaticText13->setText(kAdminFullName);
 }
 
@@ -299,8 +300,8 @@ void TForm1::ShowPupilMenus()
     N8->setEnabled(true);
     N9->setEnabled(true);
     N10->setEnabled(true);
-    StaticText15->setText(currentUser().nick);
-    StaticText13->setText(currentUser().profile.fullName);
+    StaticText15->setText(user_.nick);
+    StaticText13->setText(user_.profile.fullName);
 }
 
 void TForm1::SetRangeLabel(const QString& text) { StaticText18->setText(text); }
@@ -327,7 +328,7 @@ void TForm1::N7Click() { windows_.exercise().N7Click(); }
 
 void TForm1::N10Click()
 {
-    RunHandler([this] { windows_.form8().ShowUserStatistics(currentUser().nick); });
+    RunHandler([this] { windows_.form8().ShowUserStatistics(user_.nick); });
 }
 
 void TForm1::N11Click()

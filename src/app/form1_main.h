@@ -18,12 +18,14 @@ class QTimer;
 class ProgramWindows;
 
 class SpokenNotice;
+struct CurrentUser;
 
 class TForm1 : public QMainWindow, public LoginStates {
     Q_OBJECT
   public:
-    // `windows` makes the windows the menu opens when they are first needed.
-    explicit TForm1(ProgramWindows& windows, QWidget* parent = nullptr);
+    // `windows` makes the windows the menu opens when they are first needed;
+    // the header shows the logged-in `user`.
+    TForm1(ProgramWindows& windows, const CurrentUser& user, QWidget* parent = nullptr);
 
     // The controls the exercise drives.
     ExerciseControls exerciseControls();
@@ -110,5 +112,6 @@ class TForm1 : public QMainWindow, public LoginStates {
     static void showWindow(QWidget& window);
 
     ProgramWindows& windows_;
+    const CurrentUser& user_;
     SpokenNotice* notice_ = nullptr;
 };

@@ -32,7 +32,7 @@ int RunProgram(int argc, char* argv[], const std::function<void()>& afterShow)
     SpeakFocusedFieldsFirst();
 
     ProgramState state;
-    StartUp();
+    StartUp(state);
     ProgramWindows windows(state, std::make_unique<AlsaSoundPlayer>());
     windows.form1().show();
     if (afterShow)

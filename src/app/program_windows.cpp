@@ -27,10 +27,10 @@ AccountParts AccountPartsOf(ProgramState& state)
 } // namespace
 
 ProgramWindows::ProgramWindows(ProgramState& state, std::unique_ptr<SoundPlayer> player)
-    : state_(state), player_(std::move(player)), form1_(std::make_unique<TForm1>(*this))
+    : state_(state), player_(std::move(player)), form1_(std::make_unique<TForm1>(*this, state.user))
 {
     exercise_ = std::make_unique<ExerciseController>(
-        form1_->exerciseControls(), state.exercise, state.user, state.config,
+        form1_->exerciseControls(), state.exercise, state.user, state.classFolder, state.config,
         [this](const ResultRecord& record) { form11().ShowResultInTable(record); },
         [this]() -> SoundPlayer& { return form2().MediaPlayer1(); });
 }

@@ -2,15 +2,12 @@
 
 #include "platform/config_store.h"
 #include "platform/errors.h"
-#include "platform/process_state.h"
 #include "platform/sound_player.h"
 #include "util/files.h"
 #include "util/number.h"
 #include "util/text.h"
 
 const char* const kConfigKey = "Software\\Brenk\\Dorvo";
-
-AppConfig& appConfig() { return StatePart<AppConfig>(); }
 
 void SetDefaultSettings(AppConfig& config)
 {
@@ -20,12 +17,12 @@ void SetDefaultSettings(AppConfig& config)
         config.soundOff = false;
 }
 
-void InitFolders()
+void InitFolders(AppConfig& config)
 {
     // The program folder is set once; a test may have placed it already.
     if (ProgramFolder().isEmpty())
         InitProgramFolder();
-    appConfig().PathUser = ProgramFolder();
+    config.PathUser = ProgramFolder();
 }
 
 namespace {
@@ -71,11 +68,10 @@ std::optional<QString> StoredUserFolder()
     return ReadUserFolder(StoreKey::openRead(QString::fromLatin1(kConfigKey)));
 }
 
-void LoadConfig() { LoadConfigFrom(ReadStoredSettings()); }
+void LoadConfig(AppConfig& config) { LoadConfigFrom(config, ReadStoredSettings()); }
 
-void LoadConfigFrom(const StoredSettings& stored)
+void LoadConfigFrom(AppConfig& config, const StoredSettings& stored)
 {
-    AppConfig& config = appConfig();
     SetDefaultSettings(config);
     if (stored.admConf)
         ApplyAdmConf(*stored.admConf, config.Scoring);

@@ -21,16 +21,13 @@ struct AppConfig {
     bool soundOff = true;
 };
 
-// The program's configuration (a part of its ProgramState).
-AppConfig& appConfig();
-
 extern const char* const kConfigKey; // "Software\\Brenk\\Dorvo"
 
 // Defaults for `config`'s Scoring and NoSound; sounds on when there is a
 // sound device.
 void SetDefaultSettings(AppConfig& config);
-// Start-up step: program folder set, user folder := program folder.
-void InitFolders();
+// Start-up step: program folder set, `config`'s user folder := program folder.
+void InitFolders(AppConfig& config);
 // The user folder the store names ("PathUser" with exactly one trailing "/"),
 // none when the value is absent. Reads without creating anything; StoreError
 // when the value is not a string.
@@ -45,12 +42,12 @@ struct StoredSettings {
     QString error;
 };
 StoredSettings ReadStoredSettings();
-// Start-up steps: defaults, then the store's values, then soundOff. A value of
-// the wrong type raises StoreError after soundOff has been settled; the values
-// read before it stay.
-void LoadConfig();
+// Start-up steps into `config`: defaults, then the store's values, then
+// soundOff. A value of the wrong type raises StoreError after soundOff has
+// been settled; the values read before it stay.
+void LoadConfig(AppConfig& config);
 // The same with the values read elsewhere (by the class folder's keeper).
-void LoadConfigFrom(const StoredSettings& stored);
+void LoadConfigFrom(AppConfig& config, const StoredSettings& stored);
 // Writes the administrator's settings into the store: "AdmConf" from
 // `scoring`, "PathUser" from `folder` (deleted when it names the program
 // folder) and "NoSound". StoreError when the key cannot be opened with full

@@ -1,7 +1,6 @@
 #include "exercise/exercise.h"
 
 #include "exercise/scoring.h"
-#include "platform/process_state.h"
 #include "util/number.h"
 #include "util/text.h"
 
@@ -114,7 +113,3 @@ QString Exercise::drawExample()
     state_.answered = false;
     return ExampleText(state_);
 }
-
-Exercise& programExercise() { return StatePart<Exercise>(); }
-
-ExerciseState& exerciseState() { return programExercise().state(); }

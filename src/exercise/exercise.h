@@ -89,6 +89,3 @@ class Exercise {
     QString nick_;
     QString fullName_;
 };
-
-// The program's exercise (a part of its ProgramState).
-Exercise& programExercise();

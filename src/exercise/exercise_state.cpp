@@ -1,8 +1,6 @@
 #include "exercise/exercise_state.h"
 
-#include "platform/process_state.h"
-
-void SeedRandom(quint32 seed) { StatePart<RandomSeed>().value = seed; }
+void SeedRandom(RandomSeed& random, quint32 seed) { random.value = seed; }
 
 qint32 Random(RandomSeed& seed, qint32 n)
 {

@@ -21,17 +21,14 @@ struct ExerciseState {
     bool running = false; // an exercise is under way (started, neither ended nor left)
 };
 
-// The state of the program's exercise (exercise/exercise.h); one for the whole run.
-ExerciseState& exerciseState();
-
 // The random generator's state (a part of the ProgramState).
 struct RandomSeed {
     quint32 value = 0;
 };
 
 // The 32-bit linear congruential generator: seed := seed * 134775813 + 1.
-// Seeds the program's generator (the start-up's step).
-void SeedRandom(quint32 seed);
+// Seeds the generator `random` (the start-up's step).
+void SeedRandom(RandomSeed& random, quint32 seed);
 // A whole number from 0 to n - 1: the upper 32 bits of the new seed times n.
 qint32 Random(RandomSeed& seed, qint32 n);
 

@@ -2,18 +2,18 @@
 
 #include "accounts/current_user.h"
 #include "keeper/class_folder_session.h"
-#include "platform/process_state.h"
 
 AccessRefused::AccessRefused()
     : ZelvoError(QStringLiteral("Отказано: этот шаг не разрешён без входа под нужным именем"))
 {
 }
 
-ClassFolderLink::ClassFolderLink() : access(std::make_unique<ClassFolderSession>(true)) {}
+ClassFolderLink::ClassFolderLink(const QString& folder, const CurrentUser& user)
+    : access(std::make_unique<ClassFolderSession>(folder, &user))
+{
+}
 
 ClassFolderLink::~ClassFolderLink() = default;
-
-ClassFolderAccess& classFolder() { return *StatePart<ClassFolderLink>().access; }
 
 void CopyView(const ProfileView& view, UserProfile& profile)
 {
@@ -22,11 +22,10 @@ void CopyView(const ProfileView& view, UserProfile& profile)
     profile.totalPoints = view.totalPoints;
 }
 
-SaveOutcome SaveCurrentTotals()
+SaveOutcome SaveCurrentTotals(CurrentUser& user, ClassFolderAccess& folder)
 {
-    CurrentUser& user = currentUser();
     ProfileView view;
-    const SaveOutcome outcome = classFolder().addTotals(user.unsavedTime, user.unsavedPoints, view);
+    const SaveOutcome outcome = folder.addTotals(user.unsavedTime, user.unsavedPoints, view);
     if (outcome == SaveOutcome::Saved) {
         CopyView(view, user.profile);
         user.unsavedTime = 0;

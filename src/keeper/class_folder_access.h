@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+struct CurrentUser;
+
 // A step this session may not take.
 class AccessRefused : public ZelvoError {
   public:
@@ -70,25 +72,26 @@ class ClassFolderAccess {
 };
 
 // How the program reaches the user folder for its run (a part of its
-// ProgramState): directly until the start-up finds the keeper.
+// ProgramState): directly until the start-up finds the keeper, in `folder`
+// (the configuration's, which must outlive the link) and following the
+// logged-in `user`.
 struct ClassFolderLink {
-    ClassFolderLink();
+    ClassFolderLink(const QString& folder, const CurrentUser& user);
     ~ClassFolderLink();
     std::unique_ptr<ClassFolderAccess> access;
 };
 
-ClassFolderAccess& classFolder();
-
 // The view's full name and totals into `profile`; its digest stays.
 void CopyView(const ProfileView& view, UserProfile& profile);
 
-// Stores the current user's unsaved time and points: they are added to the
-// totals of the profile as it is on disk, so that the saves of other copies of
-// the program made meanwhile stay; where the file cannot be read, the record
-// read at the login is written with its totals grown. Where the file cannot
-// be created or the write fails, the time and points stay unsaved for the
-// next save. Shows nothing: the caller shows SaveFailedMessage.
-SaveOutcome SaveCurrentTotals();
+// Stores the unsaved time and points of `user`, logged in through `folder`:
+// they are added to the totals of the profile as it is on disk, so that the
+// saves of other copies of the program made meanwhile stay; where the file
+// cannot be read, the record read at the login is written with its totals
+// grown. Where the file cannot be created or the write fails, the time and
+// points stay unsaved for the next save. Shows nothing: the caller shows
+// SaveFailedMessage.
+SaveOutcome SaveCurrentTotals(CurrentUser& user, ClassFolderAccess& folder);
 // "Ошибка записи 2   :-(" where the profile could not be created, "Ошибка
 // записи 1   :-(" where the write failed; empty for a save that was made.
 QString SaveFailedMessage(SaveOutcome outcome);

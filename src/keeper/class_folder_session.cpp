@@ -3,9 +3,10 @@
 #include "accounts/current_user.h"
 #include "accounts/new_user.h"
 #include "accounts/password_digest.h"
-#include "config/app_config.h"
 #include "platform/folder_lock.h"
+#include "records/legacy_tables.h"
 #include "records/number_range.h"
+#include "records/records_table.h"
 #include "util/files.h"
 #include "util/number.h"
 
@@ -35,31 +36,31 @@ void RequirePupilNick(const QString& nick)
 
 } // namespace
 
-ClassFolderSession::ClassFolderSession(bool followsProgramUser)
-    : followsProgramUser_(followsProgramUser)
+ClassFolderSession::ClassFolderSession(const QString& folder, const CurrentUser* followed)
+    : folder_(folder), followed_(followed)
 {
 }
 
-QStringList ClassFolderSession::nicks() { return ListProfiles(); }
+QStringList ClassFolderSession::nicks() { return ListProfiles(folder_); }
 
 bool ClassFolderSession::profileExists(const QString& nick)
 {
-    return !IsAdminNick(nick) && ProfileExists(nick);
+    return !IsAdminNick(nick) && ProfileExists(folder_, nick);
 }
 
 std::vector<ResultRecord> ClassFolderSession::readTable(const QString& rangeText)
 {
     RequireRange(rangeText);
-    const QString table = RecordsTableFileName(appConfig().PathUser, rangeText);
+    const QString table = RecordsTableFileName(folder_, rangeText);
     // A link, pipe or device in the table's place is read, and so refused.
     if (!UserFileExists(table))
         return {};
     // Under the shared lock: no append is half-way through the last record.
-    const FolderLock lock(appConfig().PathUser, FolderLock::Mode::SharedNoCreate);
+    const FolderLock lock(folder_, FolderLock::Mode::SharedNoCreate);
     return ReadResultRecords(table);
 }
 
-void ClassFolderSession::convertLegacyTables() { ConvertLegacyTables(); }
+void ClassFolderSession::convertLegacyTables() { ConvertLegacyTables(folder_); }
 
 LogInOutcome ClassFolderSession::logIn(const QString& nick, const QString& password,
                                        ProfileView& view)
@@ -68,7 +69,7 @@ LogInOutcome ClassFolderSession::logIn(const QString& nick, const QString& passw
     if (!profileExists(nick))
         return LogInOutcome::NoProfile;
     UserProfile profile;
-    if (!ReadProfile(nick, profile))
+    if (!ReadProfile(folder_, nick, profile))
         return LogInOutcome::NotRead;
     if (!CheckPassword(password, profile.digestText))
         return LogInOutcome::WrongPassword;
@@ -105,7 +106,7 @@ NewUserOutcome ClassFolderSession::createUser(const QString& nick, const QString
 {
     QStringList taken = nicks();
     taken.prepend(kAdminNick);
-    const QString refusal = NewUserRefusal(nick, fullName, password, password, taken);
+    const QString refusal = NewUserRefusal(folder_, nick, fullName, password, password, taken);
     if (refusal == kNickTaken)
         return NewUserOutcome::Exists;
     if (!refusal.isEmpty() || fullName.size() > 255)
@@ -113,8 +114,8 @@ NewUserOutcome ClassFolderSession::createUser(const QString& nick, const QString
     UserProfile profile;
     profile.digestText = PasswordDigestText(password);
     profile.fullName = fullName;
-    CreateFolderPath(appConfig().PathUser);
-    switch (CreateProfile(appConfig().PathUser, nick, profile)) {
+    CreateFolderPath(folder_);
+    switch (CreateProfile(folder_, nick, profile)) {
     case CreateOutcome::Exists:
         return NewUserOutcome::Exists;
     case CreateOutcome::NotCreated:
@@ -132,7 +133,7 @@ SaveOutcome ClassFolderSession::addTotals(qint32 seconds, qint32 points, Profile
         throw AccessRefused();
     UserProfile record;
     const ProfileChange result = ChangeStoredProfile(
-        nick_, record_,
+        folder_, nick_, record_,
         [&](UserProfile& r, bool) {
             r.totalTime = AddWrapping(r.totalTime, seconds);
             r.totalPoints = AddWrapping(r.totalPoints, points);
@@ -168,7 +169,7 @@ PasswordOutcome ClassFolderSession::changePassword(const QString& password,
     requirePupil();
     UserProfile record;
     switch (ChangeStoredProfile(
-        nick_, record_,
+        folder_, nick_, record_,
         [&](UserProfile& r, bool) {
             if (!CheckPassword(password, r.digestText))
                 return false;
@@ -200,17 +201,17 @@ void ClassFolderSession::appendResult(const QString& rangeText, const ResultReco
     ResultRecord own = row;
     own.nick = nick_;
     own.fullName = record_.fullName;
-    AppendResultRecord(appConfig().PathUser, rangeText, own);
+    AppendResultRecord(folder_, rangeText, own);
 }
 
 bool ClassFolderSession::readProfile(const QString& nick, ProfileView& view)
 {
     follow();
-    if (!followsProgramUser_ && !admin_ && (nick_.isEmpty() || nick != nick_))
+    if (!followed_ && !admin_ && (nick_.isEmpty() || nick != nick_))
         throw AccessRefused();
     RequirePupilNick(nick);
     UserProfile profile;
-    if (!ReadProfile(nick, profile))
+    if (!ReadProfile(folder_, nick, profile))
         return false;
     view = ViewOf(profile);
     return true;
@@ -221,7 +222,7 @@ ResetOutcome ClassFolderSession::resetPassword(const QString& nick, ProfileView&
     requireAdmin();
     RequirePupilNick(nick);
     UserProfile record;
-    const ResetOutcome outcome = ResetPassword(nick, record);
+    const ResetOutcome outcome = ResetPassword(folder_, nick, record);
     view = ViewOf(record);
     return outcome;
 }
@@ -230,25 +231,25 @@ void ClassFolderSession::deleteUser(const QString& nick)
 {
     requireAdmin();
     RequirePupilNick(nick);
-    RemoveUserFolderFile(ProfilePath(nick));
+    RemoveUserFolderFile(folder_, ProfilePath(folder_, nick));
 }
 
 void ClassFolderSession::resetTable(const QString& rangeText)
 {
     requireAdmin();
     RequireRange(rangeText);
-    RemoveUserFolderFile(RecordsTableFileName(appConfig().PathUser, rangeText));
+    RemoveUserFolderFile(folder_, RecordsTableFileName(folder_, rangeText));
 }
 
-// The program's current user, where it is another than the session's: its
-// profile as the program holds it is what a save falls back on.
+// The followed user, where it is another than the session's: its profile as
+// the program holds it is what a save falls back on.
 void ClassFolderSession::follow()
 {
-    if (!followsProgramUser_ || currentUser().nick == nick_)
+    if (!followed_ || followed_->nick == nick_)
         return;
-    nick_ = currentUser().nick;
+    nick_ = followed_->nick;
     admin_ = IsAdminNick(nick_);
-    record_ = admin_ ? UserProfile() : currentUser().profile;
+    record_ = admin_ ? UserProfile() : followed_->profile;
 }
 
 void ClassFolderSession::requirePupil()
@@ -261,7 +262,7 @@ void ClassFolderSession::requirePupil()
 void ClassFolderSession::requireAdmin()
 {
     follow();
-    if (!admin_ && !followsProgramUser_)
+    if (!admin_ && !followed_)
         throw AccessRefused();
 }
 

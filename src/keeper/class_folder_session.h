@@ -13,9 +13,10 @@
 //    resetting a table: only after ADM's password passed in this session.
 // A step that the session does not allow raises AccessRefused and changes
 // nothing; the bounds of the numbers are the protocol's (keeper_protocol.h).
-// The session acts in the user folder of the configuration
-// (appConfig().PathUser) and never hands out a password digest.
+// The session acts in the user folder it is made with (the configuration's
+// PathUser, read at each step) and never hands out a password digest.
 
+#include "accounts/current_user.h"
 #include "accounts/user_profile.h"
 #include "keeper/class_folder_access.h"
 #include "keeper/keeper_protocol.h"
@@ -26,12 +27,16 @@
 
 class ClassFolderSession : public ClassFolderAccess {
   public:
-    // A session of the keeper proves its logins itself. The program working
-    // on the folder with its account's own rights (which allow every step
-    // anyway) makes one that `followsProgramUser`: its login is the program's
-    // current user, however that user was set, and the windows the program
+    // The session acts in `folder`, which must outlive it (it is read at
+    // each step, so a folder the start-up changes holds from then on). A
+    // session of the keeper proves its logins itself. The program working on
+    // the folder with its account's own rights (which allow every step
+    // anyway) makes one that follows its logged-in user `followed`: its login
+    // is that user, however that user was set, and the windows the program
     // shows decide who takes the administrator's steps.
-    explicit ClassFolderSession(bool followsProgramUser = false);
+    explicit ClassFolderSession(const QString& folder, const CurrentUser* followed = nullptr);
+    // A folder text made for the call would be gone before the first step.
+    ClassFolderSession(QString&& folder, const CurrentUser* followed = nullptr) = delete;
 
     // Anyone.
     QStringList nicks() override;
@@ -82,7 +87,8 @@ class ClassFolderSession : public ClassFolderAccess {
     void requirePupil();
     void requireAdmin();
 
-    bool followsProgramUser_ = false;
+    const QString& folder_;
+    const CurrentUser* followed_ = nullptr;
     QString nick_;
     bool admin_ = false;
     // The pupil's record as last read or written: what a save falls back on.

@@ -2,7 +2,6 @@
 
 #include "accounts/user_profile.h"
 #include "platform/paths.h"
-#include "platform/process_state.h"
 #include "util/files.h"
 
 #include <QFile>
@@ -24,13 +23,6 @@ bool IsClassFolderAt(const QString& folder)
     struct stat st;
     return ::lstat(path.constData(), &st) == 0 && IsClassFolder(st, getegid());
 }
-
-KeeperSession::KeeperSession() : previous_(InstalledStatePart<AppConfig>())
-{
-    InstalledStatePart<AppConfig>() = &config;
-}
-
-KeeperSession::~KeeperSession() { InstalledStatePart<AppConfig>() = previous_; }
 
 namespace {
 

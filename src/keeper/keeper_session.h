@@ -13,27 +13,21 @@
 
 class KeeperSession {
   public:
-    // While it lives, the session's configuration is the one the logic
-    // reads (appConfig()).
-    KeeperSession();
-    ~KeeperSession();
+    KeeperSession() = default;
     KeeperSession(const KeeperSession&) = delete;
     KeeperSession& operator=(const KeeperSession&) = delete;
 
-    // The configuration the logic reads; its PathUser is the class folder,
-    // ending with "/" (empty when the store names none).
+    // The session's own configuration; its PathUser is the class folder,
+    // ending with "/" (empty when the store names none), where `rules` act.
     AppConfig config;
     // True when that folder is a class folder (IsClassFolder); otherwise
     // every request but Hello answers NotAClassFolder.
     bool classFolder = false;
     // Who logged in through this session, and what that allows.
-    ClassFolderSession rules;
+    ClassFolderSession rules{config.PathUser};
     // The table a ReadTable from 0 read, served page by page.
     QString tableRange;
     std::vector<ResultRecord> table;
-
-  private:
-    AppConfig* previous_ = nullptr;
 };
 
 // The answer to one decoded request; it may change the session. A step the

@@ -26,14 +26,15 @@ bool KeepPendingResult(const QString& rangeText, const ResultRecord& record)
     }
 }
 
-void AppendOrKeepResult(const QString& rangeText, const ResultRecord& record)
+void AppendOrKeepResult(ClassFolderAccess& folder, const QString& rangeText,
+                        const ResultRecord& record)
 {
     try {
-        classFolder().appendResult(rangeText, record);
+        folder.appendResult(rangeText, record);
     } catch (const AccessRefused&) {
         throw;
     } catch (const ZelvoError& error) {
-        if (!classFolder().throughKeeper() || !KeepPendingResult(rangeText, record))
+        if (!folder.throughKeeper() || !KeepPendingResult(rangeText, record))
             throw;
         throw ZelvoError(error.text() +
                          QStringLiteral("\nРезультат сохранён на этом компьютере и будет добавлен "
@@ -41,12 +42,12 @@ void AppendOrKeepResult(const QString& rangeText, const ResultRecord& record)
     }
 }
 
-int AppendPendingResults(const QString& nick)
+int AppendPendingResults(ClassFolderAccess& folder, const QString& nick)
 {
-    const QString folder = PendingResultsFolder();
+    const QString pending = PendingResultsFolder();
     int appended = 0;
     for (const QString& rangeText : RangeTexts()) {
-        const QString table = RecordsTableFileName(folder, rangeText);
+        const QString table = RecordsTableFileName(pending, rangeText);
         if (!QFile::exists(table))
             continue;
         std::vector<ResultRecord> records;
@@ -61,7 +62,7 @@ int AppendPendingResults(const QString& nick)
             if (record.nick == nick) {
                 // A step that fails keeps this one and the rest for the next login.
                 try {
-                    classFolder().appendResult(rangeText, record);
+                    folder.appendResult(rangeText, record);
                     ++appended;
                     changed = true;
                     continue;

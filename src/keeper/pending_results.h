@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class ClassFolderAccess;
+
 // ~/.local/share/zelvo/pending/ (the account's own), ending with "/".
 QString PendingResultsFolder();
 
@@ -14,13 +16,14 @@ QString PendingResultsFolder();
 // even that fails.
 bool KeepPendingResult(const QString& rangeText, const ResultRecord& record);
 
-// Appends `record` through the class folder of the run. Where the keeper's
-// folder cannot take it, the record is kept for the next login and the error
-// raised says so; a refusal, and an error of a folder reached directly, are
-// raised as they come.
-void AppendOrKeepResult(const QString& rangeText, const ResultRecord& record);
+// Appends `record` through `folder`, the class folder of the run. Where the
+// keeper's folder cannot take it, the record is kept for the next login and
+// the error raised says so; a refusal, and an error of a folder reached
+// directly, are raised as they come.
+void AppendOrKeepResult(ClassFolderAccess& folder, const QString& rangeText,
+                        const ResultRecord& record);
 
-// Appends the kept results of `nick` through the class folder of the run,
-// after that pupil's login; each one appended leaves the pending tables, the
-// others stay. The number appended.
-int AppendPendingResults(const QString& nick);
+// Appends the kept results of `nick` through `folder`, the class folder of
+// the run, after that pupil's login; each one appended leaves the pending
+// tables, the others stay. The number appended.
+int AppendPendingResults(ClassFolderAccess& folder, const QString& nick);

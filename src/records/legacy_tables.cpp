@@ -1,6 +1,5 @@
 #include "records/legacy_tables.h"
 
-#include "config/app_config.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/folder_lock.h"
@@ -81,9 +80,8 @@ void CopyAsCurrentFormat(RecordFile& in, qint64 count, RecordFile& out)
 // The user folder is locked only where there is something to do, so that a
 // start does not wait for another copy's lock for nothing. Only regular files
 // are listed: a link, folder or pipe named "*.conf" is no legacy table.
-void ConvertLegacyTables(qint64 budget)
+void ConvertLegacyTables(const QString& folder, qint64 budget)
 {
-    const QString folder = appConfig().PathUser;
     if (HasLeftTemporaryFiles(folder)) {
         FolderLock lock(folder, FolderLock::Mode::Exclusive);
         if (lock.held())

@@ -9,9 +9,10 @@
 // tables beyond it wait, untouched, for the next start. A run's first table
 // is converted whatever its size, so that none waits for ever.
 constexpr qint64 kLegacyConversionBudget = qint64(64) << 20;
-// Converts the "*.conf" tables of the user folder, in listing order, until
-// the next would take more than is left of `budget`; IoError ends the scan.
-void ConvertLegacyTables(qint64 budget = kLegacyConversionBudget);
+// Converts the "*.conf" tables of the user folder `folder`, in listing order,
+// until the next would take more than is left of `budget`; IoError ends the
+// scan.
+void ConvertLegacyTables(const QString& folder, qint64 budget = kLegacyConversionBudget);
 // Converts the legacy table folder + name into folder + base name + ".config",
 // after the records that table already holds. A folder, or a file whose size
 // is not a whole number of legacy records, is left alone. Returns the bytes

@@ -1,7 +1,5 @@
 #include "records/number_range.h"
 
-#include "platform/process_state.h"
-
 const std::vector<NumberRange>& NumberRanges()
 {
     static const std::vector<NumberRange> ranges = {{9, QStringLiteral("9")},
@@ -20,5 +18,3 @@ QStringList RangeTexts()
 }
 
 QString RangeCaption(const NumberRange& range) { return QStringLiteral("0-") + range.rangeText; }
-
-NumberRange& currentRange() { return StatePart<NumberRange>(); }

@@ -19,6 +19,3 @@ const std::vector<NumberRange>& NumberRanges();
 QStringList RangeTexts();
 // "0-" and the range's text: the chooser's caption and the main window's label.
 QString RangeCaption(const NumberRange& range);
-
-// The range the exercises use now.
-NumberRange& currentRange();

@@ -1,18 +1,11 @@
 #include "records/records_table.h"
 
-#include "config/app_config.h"
 #include "platform/errors.h"
 #include "platform/folder_lock.h"
-#include "records/number_range.h"
 
 #include <cerrno>
 
 void RaiseTooManyRecords() { throw IoError(IoCodeFromErrno(EOVERFLOW)); }
-
-QString RecordsTableFileName()
-{
-    return RecordsTableFileName(appConfig().PathUser, currentRange().rangeText);
-}
 
 QString RecordsTableFileName(const QString& folder, const QString& rangeText)
 {
@@ -45,11 +38,6 @@ std::vector<ResultRecord> ReadResultRecords(const QString& path, OpenFor mode)
     }
     file.close();
     return records;
-}
-
-void AppendResultRecord(const ResultRecord& record)
-{
-    AppendResultRecord(appConfig().PathUser, currentRange().rangeText, record);
 }
 
 // One record written at the end of the table, in place, under the folder's

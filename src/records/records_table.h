@@ -9,8 +9,6 @@
 #include <QString>
 #include <vector>
 
-// The table of the current range in the user folder.
-QString RecordsTableFileName();
 // The table of the range `rangeText` ("9", "20", "99", "999") in `folder`.
 QString RecordsTableFileName(const QString& folder, const QString& rangeText);
 // The most records a table may hold for reading it whole (a million finished
@@ -30,8 +28,6 @@ std::vector<ResultRecord> ReadResultRecords(const QString& path, OpenFor mode);
 // 75" when it would hold more than kMaxTableRecords records or is sparse.
 void AppendResultRecord(const QString& folder, const QString& rangeText,
                         const ResultRecord& record);
-// The same for the table of the current range in the user folder.
-void AppendResultRecord(const ResultRecord& record);
 // Whole records moved per transfer when a table is read or converted.
 constexpr int kRecordsPerTransfer = 4096;
 // What the reader of a table gives for one beyond the records limit, and so

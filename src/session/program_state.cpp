@@ -2,53 +2,11 @@
 
 #include "keeper/keeper_client.h"
 #include "platform/handler_guard.h"
-#include "platform/process_state.h"
 #include "util/files.h"
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
 
-namespace {
-
-// The states alive, the newest last; the newest one is installed.
-std::vector<ProgramState*>& LiveStates()
-{
-    static std::vector<ProgramState*> states;
-    return states;
-}
-
-// Points every part's accessor at the parts of `state` (or at none).
-void InstallParts(ProgramState* state)
-{
-    InstalledStatePart<AppConfig>() = state ? &state->config : nullptr;
-    InstalledStatePart<CurrentUser>() = state ? &state->user : nullptr;
-    InstalledStatePart<LoginNicks>() = state ? &state->loginNicks : nullptr;
-    InstalledStatePart<AdminScratch>() = state ? &state->adminRecord : nullptr;
-    InstalledStatePart<NumberRange>() = state ? &state->range : nullptr;
-    InstalledStatePart<Exercise>() = state ? &state->exercise : nullptr;
-    InstalledStatePart<RandomSeed>() = state ? &state->randomSeed : nullptr;
-    InstalledStatePart<ClassFolderLink>() = state ? &state->classFolder : nullptr;
-}
-
-} // namespace
-
-ProgramState::ProgramState()
-{
-    LiveStates().push_back(this);
-    InstallParts(this);
-}
-
-// A state that goes while a newer one lives (a test starting the program
-// again) leaves the newest installed.
-ProgramState::~ProgramState()
-{
-    std::vector<ProgramState*>& states = LiveStates();
-    states.erase(std::find(states.begin(), states.end(), this));
-    InstallParts(states.empty() ? nullptr : states.back());
-}
-
-void LoadConfigAndReachUserFolder()
+void LoadConfigAndReachUserFolder(AppConfig& config, ClassFolderLink& link)
 {
     // The keeper reads the store for the program (closed to pupils' accounts);
     // where it finds a class folder, every step there goes through it.
@@ -63,18 +21,20 @@ void LoadConfigAndReachUserFolder()
     } catch (const ZelvoError&) {
         keeper.reset();
     }
-    RunHandler([&] { stored ? LoadConfigFrom(*stored) : LoadConfig(); });
+    RunHandler([&] { stored ? LoadConfigFrom(config, *stored) : LoadConfig(config); });
     if (keeper && keeper->classFolder())
-        StatePart<ClassFolderLink>().access = std::move(keeper);
+        link.access = std::move(keeper);
 }
 
-void StartUp()
+void StartUp(ProgramState& state)
 {
-    exerciseState().errorCount = 0;
-    InitFolders();
-    SeedRandom(static_cast<quint32>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    LoadConfigAndReachUserFolder();
-    currentRange() = NumberRange();
-    RunHandler([] { classFolder().convertLegacyTables(); });
-    RunHandler([] { ListLoginNicks(classFolder().nicks()); });
+    state.exercise.state().errorCount = 0;
+    InitFolders(state.config);
+    SeedRandom(state.randomSeed,
+               static_cast<quint32>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    LoadConfigAndReachUserFolder(state.config, state.classFolder);
+    state.range = NumberRange();
+    // The keeper may have taken the link's place above: it is reached anew.
+    RunHandler([&] { state.classFolder.access->convertLegacyTables(); });
+    RunHandler([&] { ListLoginNicks(state.loginNicks.nicks, state.classFolder.access->nicks()); });
 }

@@ -27,8 +27,8 @@
 // The program as it starts: a state of its own, the start-up steps, then the
 // main window (the other windows are made when first needed).
 struct StartedState {
-    StartedState() { StartUp(); }
-    ProgramState state;
+    StartedState() { StartUp(state); }
+    TestProgramState state;
 };
 
 class StartedProgram : private StartedState, public ProgramWindows {

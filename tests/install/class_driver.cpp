@@ -67,18 +67,18 @@ int Fail(const QString& text)
 }
 
 // Logs the pupil in as the login window does.
-bool LogIn(const QString& nick, const QString& password)
+bool LogIn(ProgramState& state, const QString& nick, const QString& password)
 {
-    ClearCurrentUser();
+    ClearCurrentUser(state.user);
     ProfileView view;
-    if (classFolder().logIn(nick, password, view) != LogInOutcome::Done)
+    if (state.classFolder.access->logIn(nick, password, view) != LogInOutcome::Done)
         return false;
-    currentUser().nick = nick;
-    CopyView(view, currentUser().profile);
+    state.user.nick = nick;
+    CopyView(view, state.user.profile);
     return true;
 }
 
-int Run(QStringList args, ConsoleDialogs& dialogs)
+int Run(ProgramState& state, QStringList args, ConsoleDialogs& dialogs)
 {
     if (args.value(0) == "--wait-limit" && args.size() >= 2) {
         FolderLock::SetWaitLimitMilliseconds(args[1].toInt());
@@ -105,10 +105,10 @@ int Run(QStringList args, ConsoleDialogs& dialogs)
         return CheckPassword(args[1], *digest) ? 0 : Fail("wrong password");
     }
 
-    InitFolders();
-    LoadConfigAndReachUserFolder();
+    InitFolders(state.config);
+    LoadConfigAndReachUserFolder(state.config, state.classFolder);
     if (command == "new" && args.size() == 4) {
-        switch (classFolder().createUser(args[1], args[2], args[3])) {
+        switch (state.classFolder.access->createUser(args[1], args[2], args[3])) {
         case NewUserOutcome::Exists:
             return Fail("the nick is taken");
         case NewUserOutcome::NotCreated:
@@ -121,7 +121,7 @@ int Run(QStringList args, ConsoleDialogs& dialogs)
     // "appended N" for each one the folder took. A step that fails (its keeper
     // killed) is reported and the run goes on with the next one.
     if (command == "appends" && args.size() == 4) {
-        if (!LogIn(args[1], args[2]))
+        if (!LogIn(state, args[1], args[2]))
             return Fail("login refused");
         int failed = 0;
         for (int n = 1; n <= args[3].toInt(); ++n) {
@@ -130,7 +130,7 @@ int Run(QStringList args, ConsoleDialogs& dialogs)
             record.timePerExample = 100;
             record.finishedAt = FinishedAtText(QDateTime::currentDateTime());
             try {
-                classFolder().appendResult(currentRange().rangeText, record);
+                state.classFolder.access->appendResult(state.range.rangeText, record);
                 std::printf("appended %d\n", n);
                 std::fflush(stdout);
             } catch (const ZelvoError&) {
@@ -141,40 +141,41 @@ int Run(QStringList args, ConsoleDialogs& dialogs)
     }
     // passwd NICK OLD NEW: the password window's step
     if (command == "passwd" && args.size() == 4) {
-        if (!LogIn(args[1], args[2]))
+        if (!LogIn(state, args[1], args[2]))
             return Fail("login refused");
-        return classFolder().changePassword(args[2], args[3]) == PasswordOutcome::Done
+        return state.classFolder.access->changePassword(args[2], args[3]) == PasswordOutcome::Done
                    ? 0
                    : Fail("not changed");
     }
     // login NICK PASSWORD: 0 when the password passes
     if (command == "login" && args.size() == 3)
-        return LogIn(args[1], args[2]) ? 0 : 1;
+        return LogIn(state, args[1], args[2]) ? 0 : 1;
     if (command == "finish" && args.size() == 6) {
-        if (!LogIn(args[1], args[2]))
+        if (!LogIn(state, args[1], args[2]))
             return Fail("login refused");
         const qint32 points = args[3].toInt();
         const qint32 seconds = args[4].toInt();
         ResultRecord record;
-        record.nick = currentUser().nick;
-        record.fullName = currentUser().profile.fullName;
+        record.nick = state.user.nick;
+        record.fullName = state.user.profile.fullName;
         record.timePerExample = TimePerExample(seconds, points);
         record.points = points;
         record.errors = args[5].toInt();
         record.finishedAt = FinishedAtText(QDateTime::currentDateTime());
-        classFolder().appendResult(currentRange().rangeText, record);
-        AddToCurrentTotals(seconds, points);
-        const QString failed = SaveFailedMessage(SaveCurrentTotals());
+        state.classFolder.access->appendResult(state.range.rangeText, record);
+        AddToCurrentTotals(state.user, seconds, points);
+        const QString failed =
+            SaveFailedMessage(SaveCurrentTotals(state.user, *state.classFolder.access));
         if (!failed.isEmpty())
             dialogs.message(failed);
         return dialogs.failed ? 1 : 0;
     }
     if (command == "convert" && args.size() == 1) {
-        ConvertLegacyTables();
+        ConvertLegacyTables(state.config.PathUser);
         return 0;
     }
     if (command == "hold-lock" && args.size() == 2) {
-        const FolderLock lock(appConfig().PathUser, FolderLock::Mode::SharedNoCreate);
+        const FolderLock lock(state.config.PathUser, FolderLock::Mode::SharedNoCreate);
         if (!lock.held())
             return Fail("no lock");
         std::printf("held %lld\n", QCoreApplication::applicationPid());
@@ -185,22 +186,24 @@ int Run(QStringList args, ConsoleDialogs& dialogs)
     // adm-save PASSWORD ADMCONF: ADM's login, then the settings saved as the
     // settings window saves them
     if (command == "adm-save" && args.size() == 3) {
-        if (classFolder().logInAdmin(args[1]) != AdminLogInOutcome::Done)
+        if (state.classFolder.access->logInAdmin(args[1]) != AdminLogInOutcome::Done)
             return Fail("ADM refused");
         const QStringList fields = args[2].split('|');
         if (fields.size() != 4)
             return Fail("ADMCONF: four numbers");
         const ScoringSettings scoring{fields[0].toInt(), fields[1].toInt(), fields[2].toInt(),
                                       fields[3].toInt()};
-        classFolder().saveSettings(scoring, appConfig().PathUser, appConfig().NoSound);
+        state.classFolder.access->saveSettings(scoring, state.config.PathUser,
+                                               state.config.NoSound);
         return 0;
     }
     if (command == "show" && args.size() == 2) {
         UserProfile profile;
-        if (!ReadProfile(args[1], profile))
+        if (!ReadProfile(state.config.PathUser, args[1], profile))
             return Fail("no profile");
         std::printf("totals %d %d\n", profile.totalTime, profile.totalPoints);
-        for (const ResultRecord& r : ReadResultRecords(RecordsTableFileName()))
+        const QString table = RecordsTableFileName(state.config.PathUser, state.range.rangeText);
+        for (const ResultRecord& r : ReadResultRecords(table))
             std::printf("record %s %d %d\n", qUtf8Printable(r.nick), r.points, r.errors);
         return 0;
     }
@@ -218,7 +221,7 @@ int main(int argc, char** argv)
     ConsoleDialogs dialogs;
     setDialogs(&dialogs);
     try {
-        return Run(app.arguments().mid(1), dialogs);
+        return Run(state, app.arguments().mid(1), dialogs);
     } catch (const ZelvoError& e) {
         return Fail(e.text());
     }

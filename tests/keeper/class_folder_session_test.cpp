@@ -7,8 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <type_traits>
 
 namespace {
+
+// The session keeps the folder it is handed: a folder text made for the call
+// would be gone before its first step, and so cannot be handed.
+static_assert(!std::is_constructible_v<ClassFolderSession, QString>);
+static_assert(std::is_constructible_v<ClassFolderSession, const QString&>);
 
 class ClassFolderSessionTest : public ZelvoTest {
   protected:
@@ -24,7 +30,7 @@ class ClassFolderSessionTest : public ZelvoTest {
         QDir(userFolder()).removeRecursively();
         QDir().mkpath(userFolder());
         QFile::remove(storePath());
-        ClassFolderSession maker;
+        ClassFolderSession maker(appConfig().PathUser);
         ASSERT_EQ(maker.createUser("anna", "a1", "Анна"), NewUserOutcome::Done);
         ASSERT_EQ(maker.createUser("bob", "b1", "Борис"), NewUserOutcome::Done);
         ASSERT_EQ(maker.loggedInNick(), "");
@@ -115,7 +121,7 @@ TEST_F(ClassFolderSessionTest, StepsNeedTheirLogin)
         for (const auto& step : steps) {
             SCOPED_TRACE(std::string(state.name) + ": " + step.name);
             makePupils();
-            ClassFolderSession session;
+            ClassFolderSession session(appConfig().PathUser);
             state.logIn(session);
             const auto before = folderBytes();
             const bool allowed = (state.pupil && step.pupil) || (state.admin && step.admin);
@@ -135,7 +141,7 @@ TEST_F(ClassFolderSessionTest, StepsNeedTheirLogin)
 
 TEST_F(ClassFolderSessionTest, ARowAndTotalsAreTheLoggedInPupilsOwn)
 {
-    ClassFolderSession session;
+    ClassFolderSession session(appConfig().PathUser);
     ProfileView view;
     ASSERT_EQ(session.logIn("anna", "a1", view), LogInOutcome::Done);
     EXPECT_EQ(view.fullName, "Анна");
@@ -154,7 +160,7 @@ TEST_F(ClassFolderSessionTest, ARowAndTotalsAreTheLoggedInPupilsOwn)
 
 TEST_F(ClassFolderSessionTest, ValuesBeyondTheirBoundsAreRefused)
 {
-    ClassFolderSession session;
+    ClassFolderSession session(appConfig().PathUser);
     ProfileView view;
     ASSERT_EQ(session.logIn("anna", "a1", view), LogInOutcome::Done);
     const auto before = folderBytes();
@@ -183,7 +189,7 @@ TEST_F(ClassFolderSessionTest, ValuesBeyondTheirBoundsAreRefused)
 
 TEST_F(ClassFolderSessionTest, NewUsersNeverReplaceAProfile)
 {
-    ClassFolderSession session;
+    ClassFolderSession session(appConfig().PathUser);
     const QByteArray anna = readFile(ProfilePath("anna"));
     EXPECT_EQ(session.createUser("anna", "x", "Другая"), NewUserOutcome::Exists);
     EXPECT_EQ(session.createUser("ANNA", "x", "Другая"), NewUserOutcome::Exists);
@@ -199,7 +205,7 @@ TEST_F(ClassFolderSessionTest, NewUsersNeverReplaceAProfile)
 
 TEST_F(ClassFolderSessionTest, PasswordsChangeOnlyWithTheCurrentOne)
 {
-    ClassFolderSession session;
+    ClassFolderSession session(appConfig().PathUser);
     ProfileView view;
     ASSERT_EQ(session.logIn("anna", "a1", view), LogInOutcome::Done);
     EXPECT_EQ(session.changePassword("b1", "stolen"), PasswordOutcome::WrongPassword);
@@ -208,7 +214,7 @@ TEST_F(ClassFolderSessionTest, PasswordsChangeOnlyWithTheCurrentOne)
     EXPECT_EQ(profile("anna").digestText, PasswordDigestText("a2"));
     EXPECT_EQ(profile("bob").digestText, PasswordDigestText("b1"));
 
-    ClassFolderSession adm;
+    ClassFolderSession adm(appConfig().PathUser);
     ASSERT_EQ(adm.logInAdmin(""), AdminLogInOutcome::Done); // no password yet
     EXPECT_EQ(adm.changePassword("", "adm"), PasswordOutcome::Done);
     EXPECT_EQ(ReadAdminDigest(), PasswordDigestText("adm"));
@@ -217,8 +223,8 @@ TEST_F(ClassFolderSessionTest, PasswordsChangeOnlyWithTheCurrentOne)
 
 TEST_F(ClassFolderSessionTest, TwoPupilsOfOneAccountKeepTheirOwnSessions)
 {
-    ClassFolderSession first;
-    ClassFolderSession second;
+    ClassFolderSession first(appConfig().PathUser);
+    ClassFolderSession second(appConfig().PathUser);
     ProfileView view;
     ASSERT_EQ(first.logIn("anna", "a1", view), LogInOutcome::Done);
     ASSERT_EQ(second.logIn("bob", "b1", view), LogInOutcome::Done);
@@ -234,7 +240,7 @@ TEST_F(ClassFolderSessionTest, TwoPupilsOfOneAccountKeepTheirOwnSessions)
 TEST_F(ClassFolderSessionTest, AdministratorStaysOutWhileTheStoreCannotBeRead)
 {
     MakeBadFile(storePath(), BadFile::Folder, 100);
-    ClassFolderSession session;
+    ClassFolderSession session(appConfig().PathUser);
     EXPECT_EQ(session.logInAdmin(""), AdminLogInOutcome::StoreNotRead);
     EXPECT_EQ(session.loggedInNick(), "");
     EXPECT_THROW(session.deleteUser("bob"), AccessRefused);

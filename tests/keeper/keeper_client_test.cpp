@@ -8,7 +8,6 @@
 
 #include "accounts/password_digest.h"
 #include "config/app_config.h"
-#include "platform/process_state.h"
 #include "session/program_state.h"
 #include "support/test_env.h"
 
@@ -164,7 +163,7 @@ TEST_F(KeeperClientTest, AKilledKeeperIsStartedAgainWithTheSameLogin)
 TEST_F(KeeperClientTest, AResultTheKeeperCouldNotTakeWaitsForTheNextLogin)
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(tempPath("data")));
-    StatePart<ClassFolderLink>().access = std::move(client_);
+    TestState().classFolder.access = std::move(client_);
     ProfileView view;
     ASSERT_EQ(classFolder().createUser("anna", "a1", "Анна"), NewUserOutcome::Done);
     ASSERT_EQ(classFolder().logIn("anna", "a1", view), LogInOutcome::Done);

@@ -1,8 +1,9 @@
 # The layers of the code, checked from the sources and the build:
 #  - a file includes headers only from its own folder's layer or the layers
 #    beneath it, and no windows folder of a subsystem includes another's;
-#  - a window (a */ui folder) reaches no accessor of the program's
-#    process-wide state: its caller hands it what it acts on;
+#  - no code beneath the session (every folder but src/session and src/app,
+#    and not the entry points) reaches an accessor of the program's state:
+#    its caller hands it what it acts on;
 #  - every library links only libraries beneath it, and the logic libraries
 #    and zelvo-export link no Qt Gui, Qt Widgets or JPEG, not even through
 #    another library; the built zelvo-export needs none of them.
@@ -71,23 +72,31 @@ foreach(source ${sources})
   endif()
 endforeach()
 
-# The windows are handed the state they act on (the configuration, the user,
-# the range, the exercise) by the program (src/app); they call no accessor of
-# the process-wide state.
+# The program's state (src/session/program_state.h) is handed down by the
+# session and the program's windows (src/app): the code beneath them takes the
+# configuration, the user, the range, the exercise and the class folder it
+# acts on as parameters. No accessor of that state remains; these are the
+# names one would have, and none may be defined or called beneath the session.
+# A member of that name (`x.classFolder()`, `p->classFolder()`,
+# `Type::classFolder()`, a const member `classFolder() const`) is no accessor.
 set(state_accessors
-  "appConfig|currentUser|currentRange|classFolder|exerciseState|programExercise|loginNicks|AdminRecord")
+  "appConfig|currentUser|currentRange|classFolder|exerciseState|programExercise|loginNicks|AdminRecord|programState|StatePart|InstalledStatePart")
+set(state_call "(^|[^A-Za-z0-9_.>:])(${state_accessors})(<[^>]*>)?\\(\\)")
 foreach(source ${sources})
   folder_of(${source} from)
-  if(NOT from MATCHES "(^|/)ui$")
+  if(from STREQUAL "" OR from STREQUAL "session" OR from STREQUAL "app")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/src/${source} lines
-       REGEX "(^|[^A-Za-z0-9_])(${state_accessors})\\(\\)")
+  file(STRINGS ${SOURCE_DIR}/src/${source} lines REGEX "(${state_accessors})")
   # (a line holding ";" comes as several items: each is looked at)
   foreach(line ${lines})
-    if(line MATCHES "(^|[^A-Za-z0-9_])(${state_accessors})\\(\\)" AND NOT line MATCHES "^[ \t]*//")
+    if(line MATCHES "^[ \t]*//")
+      continue()
+    endif()
+    string(REGEX REPLACE "(${state_accessors})\\(\\)[ \t]*const" "" bare "${line}")
+    if(bare MATCHES "${state_call}")
       string(STRIP "${line}" line)
-      fail("src/${source} (a window) reaches the program's state: ${line}")
+      fail("src/${source} (beneath the session) reaches the program's state: ${line}")
     endif()
   endforeach()
 endforeach()

@@ -70,3 +70,28 @@ TEST_F(StartUpTest, LegacyTablesAreConvertedAtStartUp)
 }
 
 } // namespace
+
+// Each state's steps act on its own parts, whichever state was made last: its
+// class folder reaches its own configuration's user folder and follows its
+// own logged-in user, whose saved totals land in that folder alone.
+TEST_F(StartUpTest, EachStateActsOnItsOwnParts)
+{
+    ProgramState older;
+    older.config.PathUser = tempPath("older/");
+    ProgramState newer;
+    newer.config.PathUser = userFolder();
+    ASSERT_EQ(older.classFolder.access->createUser("anna", "a1", "Анна"), NewUserOutcome::Done);
+    EXPECT_TRUE(FileExists(ProfilePath(older.config.PathUser, "anna")));
+    EXPECT_TRUE(newer.classFolder.access->nicks().isEmpty());
+
+    older.user.nick = "anna";
+    ASSERT_TRUE(ReadProfile(older.config.PathUser, "anna", older.user.profile));
+    AddToCurrentTotals(older.user, 60, 5);
+    EXPECT_EQ(SaveCurrentTotals(older.user, *older.classFolder.access), SaveOutcome::Saved);
+    UserProfile stored;
+    ASSERT_TRUE(ReadProfile(older.config.PathUser, "anna", stored));
+    EXPECT_EQ(std::make_tuple(stored.totalTime, stored.totalPoints), std::make_tuple(60, 5));
+    EXPECT_EQ(std::make_tuple(older.user.unsavedTime, older.user.unsavedPoints),
+              std::make_tuple(0, 0));
+    EXPECT_FALSE(newer.classFolder.access->profileExists("anna"));
+}

@@ -5,6 +5,7 @@
 #include "exercise/exercise.h"
 #include "platform/message_wait.h"
 #include "platform/program_quit.h"
+#include "support/state_shortcuts.h"
 
 #include <QDeadlineTimer>
 

@@ -18,7 +18,7 @@ void ZelvoTest::SetUp()
     QDir(dir_.path()).mkpath("users");
     qputenv("ZELVO_MACHINE_STORE", storePath().toLocal8Bit());
     SetProgramFolder(programFolder());
-    state_ = std::make_unique<ProgramState>();
+    state_ = std::make_unique<TestProgramState>();
     appConfig().PathUser = userFolder();
     appConfig().soundOff = false;
     ResetQuitRequest();

@@ -4,6 +4,7 @@
 
 #include "accounts/ui/account_parts.h"
 #include "session/program_state.h"
+#include "support/state_shortcuts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,5 +45,5 @@ class ZelvoTest : public ::testing::Test {
 
   private:
     QTemporaryDir dir_;
-    std::unique_ptr<ProgramState> state_;
+    std::unique_ptr<TestProgramState> state_;
 };

@@ -1,7 +1,7 @@
 // Test entry: widgets run on the offscreen platform, so tests need no display.
 // The tests of the logic run without widgets (ZELVO_TEST_WIDGETS unset).
 
-#include "session/program_state.h"
+#include "support/state_shortcuts.h"
 
 #include <gtest/gtest.h>
 #ifdef ZELVO_TEST_WIDGETS
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     qputenv("ZELVO_ACCESSIBLE_IDS", "1");
     Application app(argc, argv);
     // The state of tests without a fixture of their own; each fixture makes its own.
-    ProgramState state;
+    TestProgramState state;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

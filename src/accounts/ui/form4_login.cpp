@@ -152,7 +152,7 @@ void TForm4::LoginPupil(const QString& nick)
     }
     CopyView(view, user.profile);
     user.profile.digestText = TypedPasswordDigest(Edit1->text());
-    AppendPendingResults(nick);
+    AppendPendingResults(*parts_.classFolder.access, nick);
     states_.ShowLoggedOutMenus();
     user.nick = nick;
     states_.ShowPupilMenus();

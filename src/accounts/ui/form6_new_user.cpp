@@ -50,8 +50,8 @@ void TForm6::Button1Click()
     RunHandler([this] {
         const QString nick = TrimText(Edit1->text());
         const QString fullName = Edit2->text();
-        const QString refusal =
-            NewUserRefusal(nick, fullName, Edit3->text(), Edit4->text(), parts_.loginNicks);
+        const QString refusal = NewUserRefusal(parts_.config.PathUser, nick, fullName,
+                                               Edit3->text(), Edit4->text(), parts_.loginNicks);
         if (!refusal.isEmpty()) {
             dialogs().message(refusal);
             return;

@@ -34,9 +34,9 @@ namespace {
 
 // Saves the user's totals; a failed save is shown once the folder's lock is
 // given back, so that no other copy waits on a message box.
-void SaveTotalsAndReport()
+void SaveTotalsAndReport(CurrentUser& user, ClassFolderAccess& folder)
 {
-    const QString failed = SaveFailedMessage(SaveCurrentTotals());
+    const QString failed = SaveFailedMessage(SaveCurrentTotals(user, folder));
     if (!failed.isEmpty())
         dialogs().message(failed);
 }
@@ -47,11 +47,12 @@ const QChar kEnterKey(13);
 } // namespace
 
 ExerciseController::ExerciseController(const ExerciseControls& controls, Exercise& exercise,
-                                       const CurrentUser& user, const AppConfig& config,
+                                       CurrentUser& user, ClassFolderLink& classFolder,
+                                       const AppConfig& config,
                                        std::function<void(const ResultRecord&)> showResult,
                                        std::function<SoundPlayer&()> player, QObject* parent)
-    : QObject(parent), c_(controls), exercise_(exercise), user_(user), config_(config),
-      showResult_(std::move(showResult)), player_(std::move(player))
+    : QObject(parent), c_(controls), exercise_(exercise), user_(user), classFolder_(classFolder),
+      config_(config), showResult_(std::move(showResult)), player_(std::move(player))
 {
     using Handler = void (ExerciseController::*)();
     const Handler digitHandlers[10] = {
@@ -161,9 +162,10 @@ void ExerciseController::FinishExercise(const NextStep& end)
     spokenVerdict_.clear();
 
     const ResultRecord& record = end.result;
-    bool ok = RunHandler([&] { AppendOrKeepResult(exercise_.range().rangeText, record); });
-    AddToCurrentTotals(end.elapsedSeconds, end.finalScore);
-    ok = RunHandler([] { SaveTotalsAndReport(); }) && ok;
+    bool ok = RunHandler(
+        [&] { AppendOrKeepResult(*classFolder_.access, exercise_.range().rangeText, record); });
+    AddToCurrentTotals(user_, end.elapsedSeconds, end.finalScore);
+    ok = RunHandler([this] { SaveTotalsAndReport(user_, *classFolder_.access); }) && ok;
     if (ok)
         ok = RunHandler([&] { showResult_(record); });
     if (ok)
@@ -324,8 +326,8 @@ bool ExerciseController::TakePause()
     }
     exercise_.stop();
     c_.Timer2->stop();
-    AddToCurrentTotals(exercise_.elapsedSeconds(), exercise_.score());
-    RunHandler([] { SaveTotalsAndReport(); });
+    AddToCurrentTotals(user_, exercise_.elapsedSeconds(), exercise_.score());
+    RunHandler([this] { SaveTotalsAndReport(user_, *classFolder_.access); });
     dialogs().endProgram();
     return false;
 }

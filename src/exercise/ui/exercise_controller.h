@@ -12,6 +12,7 @@
 class Exercise;
 class SoundPlayer;
 struct AppConfig;
+struct ClassFolderLink;
 struct CurrentUser;
 struct NextStep;
 struct ResultRecord;
@@ -20,12 +21,13 @@ class ExerciseController : public QObject {
     Q_OBJECT
   public:
     // The program hands over what the exercise acts on: `exercise` (its range
-    // names the table of the results), the logged-in `user` and the `config`
-    // whose sound switch holds. `showResult` opens the records table on a
+    // names the table of the results), the logged-in `user` whose totals grow,
+    // the `classFolder` that takes the results and the totals, and the
+    // `config` whose sound switch holds. `showResult` opens the records table on a
     // finished exercise's row; `player` gives the sound player when a sound
     // is first played.
-    ExerciseController(const ExerciseControls& controls, Exercise& exercise,
-                       const CurrentUser& user, const AppConfig& config,
+    ExerciseController(const ExerciseControls& controls, Exercise& exercise, CurrentUser& user,
+                       ClassFolderLink& classFolder, const AppConfig& config,
                        std::function<void(const ResultRecord&)> showResult,
                        std::function<SoundPlayer&()> player, QObject* parent = nullptr);
 
@@ -77,7 +79,8 @@ class ExerciseController : public QObject {
 
     ExerciseControls c_;
     Exercise& exercise_;
-    const CurrentUser& user_;
+    CurrentUser& user_;
+    ClassFolderLink& classFolder_;
     const AppConfig& config_;
     std::function<void(const ResultRecord&)> showResult_;
     std::function<SoundPlayer&()> player_;

@@ -288,7 +288,7 @@ class ExerciseTest : public ZelvoTest {
         h->StaticText13->setText(user.profile.fullName);
         records = std::make_unique<TForm11>(state().range, state().classFolder);
         controller = std::make_unique<ExerciseController>(
-            h->controls(), programExercise(), currentUser(), appConfig(),
+            h->controls(), programExercise(), currentUser(), state().classFolder, appConfig(),
             [this](const ResultRecord& r) { records->ShowResultInTable(r); },
             [this]() -> SoundPlayer& { return player; });
     }
