@@ -27,11 +27,6 @@ UserProfile Profile(const QString& digest, const QString& name, qint32 time, qin
     return profile;
 }
 
-qint32 Int32At(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<qint32>(bytes.constData() + offset);
-}
-
 // A record whose insignificant bytes (after each string, the reserved bytes)
 // are all 0xAA.
 QByteArray RecordWithNoise(const QByteArray& digest, const QByteArray& name, qint32 time,
