@@ -16,7 +16,6 @@
 // The session acts in the user folder it is made with (the configuration's
 // PathUser, read at each step) and never hands out a password digest.
 
-#include "accounts/current_user.h"
 #include "accounts/user_profile.h"
 #include "keeper/class_folder_access.h"
 #include "keeper/keeper_protocol.h"
